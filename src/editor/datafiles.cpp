@@ -1,0 +1,173 @@
+/*
+ * Loading the three datafiles and checking the entries the editor draws.
+ */
+#include "datafiles.h"
+
+#include "datafile_check.h"
+
+DATAFILE *tile_data = nullptr;
+DATAFILE *monster_data = nullptr;
+DATAFILE *panel_data = nullptr;
+int monster_frame_count = 0;
+
+// ---------------------------------------------------------------------------
+// Entry access
+// ---------------------------------------------------------------------------
+
+static int object_count(const DATAFILE *data) {
+    int n = 0;
+    if (data)
+        while (data[n].type != DAT_END)
+            n++;
+    return n;
+}
+
+static BITMAP *bitmap_entry(DATAFILE *data, int entry) {
+    if (!data || entry < 0 || entry >= object_count(data))
+        return nullptr;
+    if (data[entry].type != DAT_BITMAP)
+        return nullptr;
+    return (BITMAP *)data[entry].dat;
+}
+
+// Entry lookups in the drawing paths must not walk the datafile each time,
+// so the counts are kept.
+static int tile_count = 0, panel_count = 0;
+
+BITMAP *tile_bitmap(int entry) {
+    if (entry < 0 || entry >= tile_count || tile_data[entry].type != DAT_BITMAP)
+        return nullptr;
+    return (BITMAP *)tile_data[entry].dat;
+}
+
+BITMAP *monster_bitmap(int entry) {
+    if (entry < 0 || entry >= monster_frame_count)
+        return nullptr;
+    return (BITMAP *)monster_data[entry].dat;
+}
+
+BITMAP *panel_bitmap(int entry) {
+    if (entry < 0 || entry >= panel_count || panel_data[entry].type != DAT_BITMAP)
+        return nullptr;
+    return (BITMAP *)panel_data[entry].dat;
+}
+
+const RGB *tile_palette() { return (const RGB *)tile_data[TILE_PALETTE_ENTRY].dat; }
+
+int last_monster_frame() {
+    int last = MONSTER_STRIP_FRAMES - 1;
+    return monster_frame_count - 1 < last ? monster_frame_count - 1 : last;
+}
+
+// ---------------------------------------------------------------------------
+// Entry checks
+// ---------------------------------------------------------------------------
+
+// "" when entry `entry` is an 8-bit bitmap of at least w x h.
+static std::string check_bitmap(DATAFILE *data, int entry, int w, int h) {
+    BITMAP *b = bitmap_entry(data, entry);
+    if (!b)
+        return "entry " + std::to_string(entry) + " is not a bitmap";
+    if (bitmap_color_depth(b) != 8)
+        return "entry " + std::to_string(entry) + " is not an 8-bit bitmap";
+    if (b->w < w || b->h < h)
+        return "entry " + std::to_string(entry) + " is " + std::to_string(b->w) + " x " +
+               std::to_string(b->h) + ", smaller than " + std::to_string(w) + " x " +
+               std::to_string(h);
+    return "";
+}
+
+static std::string check_tiles(DATAFILE *data) {
+    int n = object_count(data);
+    if (n <= TILE_PALETTE_ENTRY)
+        return "holds " + std::to_string(n) + " objects, needs " +
+               std::to_string(TILE_PALETTE_ENTRY + 1);
+    for (int e = 0; e <= 255; e++) {
+        std::string fault = check_bitmap(data, e, 8, 8);
+        if (!fault.empty())
+            return fault;
+    }
+    const DATAFILE &p = data[TILE_PALETTE_ENTRY];
+    if (p.type != DAT_PALETTE || p.size < (long)sizeof(PALETTE))
+        return "entry 297 is not a 256-colour palette";
+    const RGB *rgb = (const RGB *)p.dat;
+    for (int i = 0; i < PAL_SIZE; i++)
+        if (rgb[i].r > 63 || rgb[i].g > 63 || rgb[i].b > 63)
+            return "entry 297 has colour components above 63";
+    return "";
+}
+
+static std::string check_monsters(DATAFILE *data) {
+    int n = object_count(data);
+    if (n == 0)
+        return "holds no monster frames";
+    for (int e = 0; e < n; e++) {
+        std::string fault = check_bitmap(data, e, 16, 16);
+        if (!fault.empty())
+            return fault;
+    }
+    return "";
+}
+
+static std::string check_panel(DATAFILE *data) {
+    int n = object_count(data);
+    if (n <= 42)
+        return "holds " + std::to_string(n) + " objects, needs 43";
+    for (int e = 28; e <= 42; e++) {
+        if (e == 39)
+            continue;
+        std::string fault = check_bitmap(data, e, 1, 1);
+        if (!fault.empty())
+            return fault;
+    }
+    return "";
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------
+
+// Checks and loads one file; on success stores it in *slot.
+static std::string load_one(const std::string &dir, const char *name, DATAFILE **slot,
+                            std::string (*check_entries)(DATAFILE *)) {
+    std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
+    std::string fault = check_datafile_file(path);
+    if (fault.empty()) {
+        DATAFILE *data = load_datafile(path.c_str());
+        if (!data)
+            fault = "Allegro cannot load it";
+        else if (!(fault = check_entries(data)).empty())
+            unload_datafile(data);
+        else
+            *slot = data;
+    }
+    return fault.empty() ? "" : path + ": " + fault;
+}
+
+std::string load_datafiles(const std::string &dir, int what) {
+    unload_datafiles();
+    std::string fault;
+    if (fault.empty() && (what & NEED_TILES))
+        fault = load_one(dir, "qordata.dat", &tile_data, check_tiles);
+    if (fault.empty() && (what & NEED_MONSTERS))
+        fault = load_one(dir, "monsters.dat", &monster_data, check_monsters);
+    if (fault.empty() && (what & NEED_PANEL))
+        fault = load_one(dir, "rope.dat", &panel_data, check_panel);
+    if (!fault.empty()) {
+        unload_datafiles();
+        return fault;
+    }
+    tile_count = object_count(tile_data);
+    panel_count = object_count(panel_data);
+    monster_frame_count = object_count(monster_data);
+    return "";
+}
+
+void unload_datafiles() {
+    for (DATAFILE **d : {&tile_data, &monster_data, &panel_data}) {
+        if (*d)
+            unload_datafile(*d);
+        *d = nullptr;
+    }
+    tile_count = panel_count = monster_frame_count = 0;
+}

@@ -1,0 +1,55 @@
+/*
+ * The three graphics datafiles the editor draws from, loaded once at
+ * start-up and kept for the whole run:
+ *   qordata.dat  the pointer marker (0), the tiles (1..255), the palette (297)
+ *   monsters.dat the 16 x 16 monster frames
+ *   rope.dat     the strip caps (28..31) and panel images (32..38, 40..42)
+ *
+ * Allegro 4.4's loader crashes on a damaged file, so every file's structure
+ * is checked before it is handed to Allegro, and every entry the editor
+ * draws is checked after.  Entries are addressed by their number.
+ */
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+
+enum {
+    TILE_PALETTE_ENTRY = 297,
+    POINTER_MARKER = 0,
+    MONSTER_STRIP_FRAMES = 172, // frames 0..171: as far as the strip keys reach
+};
+
+extern DATAFILE *tile_data;
+extern DATAFILE *monster_data;
+extern DATAFILE *panel_data;
+
+// Number of frames in monsters.dat (every object of it is a frame, checked).
+extern int monster_frame_count;
+
+// The last monster frame the keys may select: 171, or the datafile's last
+// frame when it holds fewer.
+int last_monster_frame();
+
+// The bitmap of an entry, or nullptr when the datafile has no such entry or
+// it is not a bitmap.
+BITMAP *tile_bitmap(int entry);
+BITMAP *monster_bitmap(int entry);
+BITMAP *panel_bitmap(int entry);
+
+// Entry 297 of qordata.dat, 256 colours of 0..63.
+const RGB *tile_palette();
+
+// Which files to load: the editor needs all three, the world tool only the
+// tiles and monsters.
+enum { NEED_TILES = 1, NEED_MONSTERS = 2, NEED_PANEL = 4, NEED_ALL = 7 };
+
+// Checks and loads the datafiles named by `what` from folder `dir` ("" for
+// the current folder).  Returns "" on success, otherwise one line naming the
+// file and what is wrong with it (nothing stays loaded then).  The library
+// must have been started (host_start_library).
+std::string load_datafiles(const std::string &dir, int what);
+
+// Frees what load_datafiles loaded.
+void unload_datafiles();

@@ -1,0 +1,104 @@
+/*
+ * The platform layer: our stand-in for the DOS machine the editor was made
+ * for - a 360 x 240 screen of 256 palette colours drawn on directly, palette
+ * entries that change while the picture stays, a keyboard and a mouse that
+ * report held keys and buttons, and waits in milliseconds.
+ *
+ * The editor draws only into `editor_screen`, a 360 x 240 8-bit memory
+ * bitmap; the host shows it.  Two hosts implement this interface:
+ *   - the window host (window_host.cpp): an X11 window through Allegro, the
+ *     picture scaled up by a whole factor, real time;
+ *   - the script host (script_host.cpp): no window and no clock, keys,
+ *     pointer and waits driven by a test, a benchmark or a fuzzer.
+ * Nothing outside src/host knows which one it runs on.
+ */
+#pragma once
+
+#include <allegro.h>
+
+enum { PICTURE_W = 360, PICTURE_H = 240 };
+
+// The picture the editor draws on; what the editor's drawing calls call
+// `screen`.  Valid between host_open_display and host_close_display.
+extern BITMAP *editor_screen;
+
+// The pointer cell (column 0..31, row 0..15): the mouse position in cells.
+// Changed by the host when the pointer moves, and by host_set_cursor.
+extern int cursor_col;
+extern int cursor_row;
+
+// ---------------------------------------------------------------------------
+// Start and end
+// ---------------------------------------------------------------------------
+
+// Starts the library without opening anything (datafiles can be loaded after
+// this).  Returns false, with a message on stderr, when it cannot start.
+bool host_start_library();
+
+// Opens the display, keyboard, mouse and timer.  Returns false, with a
+// message on stderr, when the display cannot be opened.
+bool host_open_display();
+
+// Closes the display and everything host_open_display opened.
+void host_close_display();
+
+// ---------------------------------------------------------------------------
+// Input, as the editor polls it
+// ---------------------------------------------------------------------------
+
+// Non-zero while key `scancode` (KEY_Q, KEY_ENTER, ...) is held.
+int host_key(int scancode);
+
+// The latched mouse buttons: bit 0 left, bit 1 right.  Sampled together with
+// the pointer cell.
+int host_buttons();
+
+// Takes in the pointer cell and buttons if the mouse has reported anything
+// since the last sample.  The room view calls this at its start; every wait
+// does it when it ends.
+void host_sample_pointer();
+
+// Writes the pointer cell; it holds until the mouse next reports a movement.
+void host_set_cursor(int col, int row);
+
+// Takes one key from the key buffer, waiting for one if it is empty.  The
+// value is (scan code << 8) | character code.
+int host_readkey();
+
+// Empties the key buffer and marks every key released.
+void host_clear_keybuf();
+
+// True once the user has asked to close the window; stays true until
+// host_clear_close_request.
+bool host_close_requested();
+void host_clear_close_request();
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+// Waits `ms` milliseconds.  The picture is brought up to date first when the
+// wait is long enough to be seen (40 ms or more) or a frame is due.
+void host_rest(int ms);
+
+// A short pause (about 1 ms) for loops that watch the keys, keeping the
+// picture up to date.
+void host_yield();
+
+// ---------------------------------------------------------------------------
+// Palette
+// ---------------------------------------------------------------------------
+
+// Sets the whole palette (components 0..63).  The record changes at once,
+// the display at the next present.
+void host_set_palette(const RGB *palette);
+
+// Sets one entry (components 0..63): the record at once, the display at the
+// next present.
+void host_set_palette_entry(int entry, int r, int g, int b);
+
+// The palette record: what the display shows after the next present.
+const RGB *host_palette();
+
+// Brings the display up to date with editor_screen and the palette record.
+void host_present();

@@ -1,0 +1,21 @@
+/*
+ * Mapping the real pointer to a room cell.
+ *
+ * The window shows the 360 x 240 picture at a whole scale; the cell under the
+ * pointer is its window pixel divided by 8 x scale, kept inside the room's
+ * 32 x 16 cells.  The buttons count only over the room view itself, because
+ * the original mouse could never leave it: a click on the strips must not
+ * paint column 31.
+ */
+#pragma once
+
+struct PointerCell {
+    int col, row;
+    bool over_room; // the pointer is inside the room view
+};
+
+PointerCell pointer_cell(int window_x, int window_y, int scale);
+
+// The largest whole scale at which the picture fits in about 90 % of a
+// desktop of the given size; at least 1.
+int window_scale(int desktop_w, int desktop_h);

@@ -1,0 +1,231 @@
+/*
+ * The script host: the platform layer without a window or a clock, for
+ * headless tests, benchmarks, fuzzers and the monkey run.
+ *
+ * Keys and buttons are whatever the script says; waits are logged and return
+ * at once; the display is a memory bitmap and a palette record.
+ */
+#include "host.h"
+#include "script_host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <deque>
+
+BITMAP *editor_screen = nullptr;
+int cursor_col = 0;
+int cursor_row = 0;
+
+std::function<void(int)> script_on_wait;
+std::function<int()> script_on_empty_readkey;
+std::vector<int> script_waits;
+std::vector<PaletteWrite> script_palette_writes;
+long script_yields = 0;
+long script_presents = 0;
+long script_yield_limit = 100000;
+
+static bool key_down[KEY_MAX];
+static std::deque<int> key_buffer;
+static int held_by_read = -1;      // scan code held by the last readkey
+static int reported_col, reported_row, reported_buttons;
+static bool pointer_reported;
+static int latched_buttons;
+static bool close_request;
+static PALETTE palette_record;
+static long yields_in_a_row;
+
+// ---------------------------------------------------------------------------
+// Start and end
+// ---------------------------------------------------------------------------
+
+bool host_start_library() {
+    static bool started = false;
+    if (!started) {
+        set_uformat(U_ASCII);
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+            std::fprintf(stderr, "roomedit: cannot start Allegro: %s\n", allegro_error);
+            return false;
+        }
+        started = true;
+    }
+    set_color_depth(8);
+    set_color_conversion(COLORCONV_NONE);
+    return true;
+}
+
+bool host_open_display() {
+    if (!editor_screen)
+        editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
+    clear_to_color(editor_screen, 0);
+    return editor_screen != nullptr;
+}
+
+void host_close_display() {
+    if (editor_screen)
+        destroy_bitmap(editor_screen);
+    editor_screen = nullptr;
+}
+
+void script_reset() {
+    for (bool &k : key_down)
+        k = false;
+    key_buffer.clear();
+    held_by_read = -1;
+    reported_col = reported_row = reported_buttons = 0;
+    pointer_reported = false;
+    latched_buttons = 0;
+    cursor_col = cursor_row = 0;
+    close_request = false;
+    for (RGB &c : palette_record)
+        c = RGB{0, 0, 0, 0};
+    script_on_wait = nullptr;
+    script_on_empty_readkey = nullptr;
+    script_waits.clear();
+    script_palette_writes.clear();
+    script_yields = 0;
+    script_presents = 0;
+    script_yield_limit = 100000;
+    yields_in_a_row = 0;
+    if (editor_screen)
+        clear_to_color(editor_screen, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+void script_key(int scancode, bool down) {
+    if (scancode > 0 && scancode < KEY_MAX)
+        key_down[scancode] = down;
+}
+
+void script_release_all_keys() {
+    for (bool &k : key_down)
+        k = false;
+}
+
+void script_pointer(int col, int row) {
+    reported_col = col;
+    reported_row = row;
+    pointer_reported = true;
+}
+
+void script_buttons(int buttons) {
+    reported_buttons = buttons;
+    pointer_reported = true;
+}
+
+void script_type(int value) { key_buffer.push_back(value); }
+
+void script_type_char(char c) {
+    int scancode = 0;
+    if (c >= 'a' && c <= 'z')
+        scancode = KEY_A + (c - 'a');
+    else if (c >= 'A' && c <= 'Z')
+        scancode = KEY_A + (c - 'A');
+    else if (c >= '0' && c <= '9')
+        scancode = KEY_0 + (c - '0');
+    else if (c == '.')
+        scancode = KEY_STOP;
+    else if (c == ' ')
+        scancode = KEY_SPACE;
+    else if (c == 13)
+        scancode = KEY_ENTER;
+    key_buffer.push_back((scancode << 8) | (unsigned char)c);
+}
+
+int script_pending_keys() { return (int)key_buffer.size(); }
+
+void script_request_close() { close_request = true; }
+
+int host_key(int scancode) {
+    return (scancode > 0 && scancode < KEY_MAX && key_down[scancode]) ? -1 : 0;
+}
+
+int host_buttons() { return latched_buttons; }
+
+void host_sample_pointer() {
+    if (!pointer_reported)
+        return;
+    pointer_reported = false;
+    cursor_col = reported_col < 0 ? 0 : reported_col > 31 ? 31 : reported_col;
+    cursor_row = reported_row < 0 ? 0 : reported_row > 15 ? 15 : reported_row;
+    latched_buttons = reported_buttons & 3;
+}
+
+void host_set_cursor(int col, int row) {
+    cursor_col = col;
+    cursor_row = row;
+}
+
+int host_readkey() {
+    yields_in_a_row = 0;
+    int value;
+    if (!key_buffer.empty()) {
+        value = key_buffer.front();
+        key_buffer.pop_front();
+    } else if (script_on_empty_readkey) {
+        value = script_on_empty_readkey();
+    } else {
+        throw ScriptExhausted("the editor reads a key but the script has none left");
+    }
+    if (held_by_read > 0)
+        key_down[held_by_read] = false;
+    held_by_read = (value >> 8) & 0xFF;
+    if (held_by_read > 0 && held_by_read < KEY_MAX)
+        key_down[held_by_read] = true;
+    else
+        held_by_read = -1;
+    return value;
+}
+
+void host_clear_keybuf() {
+    key_buffer.clear();
+    for (bool &k : key_down)
+        k = false;
+    held_by_read = -1;
+}
+
+bool host_close_requested() { return close_request; }
+void host_clear_close_request() { close_request = false; }
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+void host_rest(int ms) {
+    yields_in_a_row = 0;
+    script_waits.push_back(ms);
+    if (script_on_wait)
+        script_on_wait(ms);
+    host_sample_pointer();
+}
+
+void host_yield() {
+    script_yields++;
+    if (++yields_in_a_row > script_yield_limit)
+        throw ScriptExhausted("the editor waits for a key the script never gives");
+    if (script_on_wait)
+        script_on_wait(0);
+}
+
+// ---------------------------------------------------------------------------
+// Palette and picture
+// ---------------------------------------------------------------------------
+
+void host_set_palette(const RGB *palette) {
+    for (int i = 0; i < PAL_SIZE; i++)
+        palette_record[i] = palette[i];
+}
+
+void host_set_palette_entry(int entry, int r, int g, int b) {
+    palette_record[entry].r = (unsigned char)r;
+    palette_record[entry].g = (unsigned char)g;
+    palette_record[entry].b = (unsigned char)b;
+    palette_record[entry].filler = 0;
+    script_palette_writes.push_back(PaletteWrite{entry, r, g, b});
+}
+
+const RGB *host_palette() { return palette_record; }
+
+void host_present() { script_presents++; }

@@ -1,0 +1,68 @@
+/*
+ * Controls of the script host, the headless stand-in for the window host.
+ *
+ * There is no window and no clock.  A test (or a benchmark, a fuzzer, the
+ * monkey run) sets which keys are held, where the mouse is and which buttons
+ * are down, queues the keys that text entry will read, and watches what the
+ * editor asked for: every wait, every palette write, every present.  Input
+ * the test reports is taken in when the editor samples the pointer (at the
+ * start of the room view and at the end of every wait), as the window host
+ * does.
+ */
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// Thrown when the editor wants input the script has not provided: a key from
+// an empty buffer, or a question loop that would wait for ever.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PaletteWrite {
+    int entry, r, g, b;
+};
+
+// Puts the host back to its start: no key or button down, pointer at (0, 0),
+// empty key buffer, no hooks, empty logs, palette all black, picture all 0.
+void script_reset();
+
+// Holds or releases a key.
+void script_key(int scancode, bool down);
+
+// Releases every key.
+void script_release_all_keys();
+
+// The mouse reports a position (in cells) and buttons; both are taken in at
+// the editor's next sample point.
+void script_pointer(int col, int row);
+void script_buttons(int buttons);
+
+// Queues a key for host_readkey: (scan code << 8) | character code.  When the
+// editor reads it, its scan code is held down until the next read.
+void script_type(int value);
+// Convenience: queues a printable character with its scan code.
+void script_type_char(char c);
+int script_pending_keys();
+
+// Asks the host to close, as the window's close button does.
+void script_request_close();
+
+// Called at every host_rest (after it is logged, before the pointer sample)
+// and every host_yield (with ms = 0): the place where a test changes input
+// "while the editor waits".
+extern std::function<void(int ms)> script_on_wait;
+// Called by host_readkey when the buffer is empty; returns the key value.
+// Without it an empty buffer throws ScriptExhausted.
+extern std::function<int()> script_on_empty_readkey;
+
+// What the editor did.
+extern std::vector<int> script_waits;                 // every host_rest, in order
+extern std::vector<PaletteWrite> script_palette_writes; // every single-entry write
+extern long script_yields;                            // host_yield calls
+extern long script_presents;                          // host_present calls
+// A question loop gives up (ScriptExhausted) after this many yields in a row
+// with nothing else happening.
+extern long script_yield_limit;

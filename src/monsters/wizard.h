@@ -1,0 +1,32 @@
+/*
+ * The monster placement wizard: the steps that fill one monster_record, from
+ * KEY_M to the speed digit, driven by placement_state.
+ */
+#pragma once
+
+// The start cell of the placement under way, as clicked.
+extern int anchor_col;
+extern int anchor_row;
+// 0: patrol along the start row; 1: along the start column.
+extern int boundary_axis;
+
+// KEY_M in state 0: reserves the next slot of the current room.
+void start_placement();
+
+// The left click in state 1.
+void take_start_click();
+
+// Step 4 of the main loop: the left clicks of states 2 and 3.
+void take_boundary_click();
+
+// Step 5 of the main loop, in states 4 to 8.  Returns true when the pass
+// leaves through the strips (KEY_E or KEY_D).
+bool wizard_keys();
+
+// A room change, clear or load in state 1 gives the placement up: state 0,
+// and the reserved count lowered again unless `count_replaced` (a clear or a
+// load has set it anew).  Does nothing in any other state.
+void give_up_placement(bool count_replaced);
+
+// Puts the wizard's variables back to their start.
+void reset_wizard_state();

@@ -1,0 +1,41 @@
+/*
+ * The world file: the four world tables as one fixed 68810-byte image, one
+ * byte per table entry, no header.
+ *
+ *   0      60000  cell_table 0..59999        low 8 bits
+ *   60000  2240   room_names                 unchanged
+ *   62240  6500   monster_table 0..6499      low 8 bits
+ *   68740  70     monster_count 0..69        low 8 bits
+ *
+ * On load every byte of the cell, monster and count sections becomes 0..255.
+ */
+#pragma once
+
+#include <cstddef>
+
+enum {
+    WORLD_FILE_SIZE = 68810,
+    WORLD_NAMES_OFFSET = 60000,
+    WORLD_MONSTERS_OFFSET = 62240,
+    WORLD_MONSTERS_STORED = 6500,
+    WORLD_COUNTS_OFFSET = 68740,
+};
+
+// The world tables as file bytes.
+void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
+
+// Replaces the world tables with file bytes.
+void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]);
+
+// Writes the world to `path` without ever destroying what was there: a new
+// file beside it, flushed to disk, then renamed over it.  False when it could
+// not (the old file is then untouched and no new file is left).
+bool write_world_file(const char *path);
+
+// Reads a world file of at least 68810 bytes into the tables.  False, with
+// the world unchanged, when it cannot be opened or is shorter.
+bool read_world_file(const char *path);
+
+// KEY_S and KEY_L: the commands, with their file-name entry.
+void save_world();
+void load_world();

@@ -1,0 +1,108 @@
+/*
+ * The headless editor fixture.
+ */
+#include "editor_fixture.h"
+
+#include "canvas/palette_cycle.h"
+#include "editor/datafiles.h"
+#include "editor/main_loop.h"
+#include "editor/prompt.h"
+#include "editor/startup.h"
+#include "monsters/wizard.h"
+#include "sample_data.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+void reset_editor_state() {
+    reset_world_state();
+    reset_main_loop();
+    reset_prompt_state();
+    reset_wizard_state();
+    palette_cycle = 0;
+}
+
+std::string make_temp_folder() {
+    char pattern[] = "/tmp/roomedit-test-XXXXXX";
+    char *dir = mkdtemp(pattern);
+    return dir ? std::string(dir) : std::string();
+}
+
+void remove_folder(const std::string &dir) {
+    std::error_code ignored;
+    if (!dir.empty())
+        std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<unsigned char> read_file(const std::string &path) {
+    std::vector<unsigned char> bytes;
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF)
+        bytes.push_back((unsigned char)c);
+    std::fclose(f);
+    return bytes;
+}
+
+bool write_file(const std::string &path, const std::vector<unsigned char> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void EditorTest::write_data() {
+    ASSERT_EQ(write_sample_data(folder, DatFormat{}), "");
+}
+
+void EditorTest::SetUp() {
+    char cwd[4096];
+    old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    folder = make_temp_folder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    write_data();
+    script_reset();
+    reset_editor_state();
+    if (open_at_setup()) {
+        ASSERT_EQ(open_editor(), 0);
+        script_waits.clear();
+        script_palette_writes.clear();
+    }
+}
+
+void EditorTest::TearDown() {
+    script_reset();
+    unload_datafiles();
+    if (chdir(old_cwd.c_str()) != 0)
+        std::perror("chdir");
+    remove_folder(folder);
+}
+
+void EditorTest::pass() { run_pass(); }
+
+void EditorTest::pass_until_idle(int limit) {
+    for (int i = 0; i < limit; i++) {
+        run_pass();
+        if (loop_entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1)
+            return;
+    }
+    FAIL() << "the editor did not come back to the room view";
+}
+
+void EditorTest::tap_in_next_pass(int scancode) {
+    script_key(scancode, true);
+    auto previous = script_on_wait;
+    script_on_wait = [scancode, previous](int ms) {
+        script_key(scancode, false);
+        script_on_wait = previous;
+        if (previous)
+            previous(ms);
+    };
+}

@@ -1,0 +1,50 @@
+/*
+ * The headless editor for tests: a temporary folder holding the sample data
+ * (the current folder while a test runs), the script host, and the editor
+ * opened as start-up leaves it, ready for its first pass.
+ */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/script_host.h"
+
+// Puts every module's state back to its start-of-run value.
+void reset_editor_state();
+
+// A fresh temporary folder; removed by remove_folder.
+std::string make_temp_folder();
+void remove_folder(const std::string &dir);
+
+// The bytes of a file ("" if it cannot be read) and writing one.
+std::vector<unsigned char> read_file(const std::string &path);
+bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the sample data into the folder; tests that want other files
+    // override this and write their own (it runs before the editor opens).
+    virtual void write_data();
+    // Whether SetUp opens the editor (start-up tests open it themselves).
+    virtual bool open_at_setup() { return true; }
+
+    // Runs one pass of the main loop.
+    void pass();
+    // Runs passes until the loop is back at the room view in state 0 or 1.
+    void pass_until_idle(int limit = 100);
+
+    // Holds a key for exactly the next pass (released at its first wait).
+    void tap_in_next_pass(int scancode);
+
+    int pixel(int x, int y) const { return getpixel(editor_screen, x, y); }
+
+    std::string folder;
+    std::string old_cwd;
+};
