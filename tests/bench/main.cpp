@@ -1,0 +1,8 @@
+/*
+ * The benchmark program: every tests/bench/*.cpp adds its cases; this file
+ * gives the one main.  Built by the test build, run by hand:
+ *   build/benchmarks
+ */
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();
