@@ -29,6 +29,7 @@ static BITMAP *shown = nullptr;   // the picture as last presented
 static bool shown_valid = false;
 static PALETTE palette_record;
 static bool palette_changed = false;
+static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries changed since the last present
 static int seen_x = -1, seen_y = -1, seen_b = -1;
 static int latched_buttons = 0;
 static volatile int close_request = 0;
@@ -168,9 +169,23 @@ void host_yield() {
 // Palette and presenting
 // ---------------------------------------------------------------------------
 
+// Widens the range of entries the next present hands to the display.
+static void mark_changed(int from, int to) {
+    if (!palette_changed) {
+        changed_from = from;
+        changed_to = to;
+        palette_changed = true;
+        return;
+    }
+    if (from < changed_from)
+        changed_from = from;
+    if (to > changed_to)
+        changed_to = to;
+}
+
 void host_set_palette(const RGB *palette) {
     std::memcpy(palette_record, palette, sizeof palette_record);
-    palette_changed = true;
+    mark_changed(0, PAL_SIZE - 1);
 }
 
 void host_set_palette_entry(int entry, int r, int g, int b) {
@@ -178,7 +193,7 @@ void host_set_palette_entry(int entry, int r, int g, int b) {
     palette_record[entry].g = (unsigned char)g;
     palette_record[entry].b = (unsigned char)b;
     palette_record[entry].filler = 0;
-    palette_changed = true;
+    mark_changed(entry, entry);
 }
 
 const RGB *host_palette() { return palette_record; }
@@ -197,9 +212,10 @@ void host_present() {
         return;
     last_present = std::chrono::steady_clock::now();
     if (palette_changed) {
-        // One call for every entry changed since the last present: the
-        // driver re-converts the window for each call.
-        set_palette(palette_record);
+        // One call for every entry changed since the last present, since the
+        // driver re-converts the window for each call; and no wait for a
+        // retrace, which the X11 driver can only imitate with a sleep.
+        set_palette_range(palette_record, changed_from, changed_to, FALSE);
         palette_changed = false;
     }
     if (!shown_valid) {

@@ -1,0 +1,253 @@
+"""
+End-to-end sessions with the real editor: a private Xvfb display, the
+editor started in a folder of sample data, input sent with xdotool, and the
+window read back as the editor's own 360 x 240 picture.
+
+Every wait here is for something expected, with a deadline; the only fixed
+pauses are how long a key is held, since the editor polls its keys.
+"""
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+PICTURE_W, PICTURE_H = 360, 240
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--editor", required=True)
+    p.add_argument("--sample-tool", required=True)
+    p.add_argument("--build-dir", required=True)
+    p.add_argument("--keep", action="store_true", help="keep the work folder")
+    return p.parse_args()
+
+
+def wait_until(predicate, timeout, what):
+    """Polls predicate until it returns a true value or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+# ---------------------------------------------------------------------------
+# Display
+# ---------------------------------------------------------------------------
+
+class Display:
+    """A private Xvfb server on a free display number."""
+
+    def __init__(self, width=1280, height=1024):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        with os.fdopen(r, "rb") as f:
+            while not number.endswith(b"\n"):
+                c = f.read(1)
+                if not c:
+                    raise RuntimeError("Xvfb did not start")
+                number += c
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+
+    def run(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env, check=check,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE).stdout
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+# ---------------------------------------------------------------------------
+# Sample data and its palette
+# ---------------------------------------------------------------------------
+
+def read_palette(qordata_path):
+    """Entry 297 of a plain current-format datafile, as 8-bit RGB triples."""
+    data = open(qordata_path, "rb").read()
+    assert data[:8] == b"slh.ALL.", "expected a plain current-format datafile"
+    count = struct.unpack(">I", data[8:12])[0]
+    pos, index = 12, 0
+    while index < count:
+        kind = data[pos:pos + 4]
+        if kind == b"prop":
+            length = struct.unpack(">I", data[pos + 8:pos + 12])[0]
+            pos += 12 + length
+            continue
+        size = struct.unpack(">i", data[pos + 8:pos + 12])[0]
+        payload = data[pos + 12:pos + 12 + size]
+        if index == 297:
+            return [tuple(int(payload[i * 4 + c]) * 255 // 63 for c in range(3))
+                    for i in range(256)]
+        pos += 12 + size
+        index += 1
+    raise AssertionError("no entry 297")
+
+
+def close_to(rgb, want, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
+
+
+# ---------------------------------------------------------------------------
+# The editor
+# ---------------------------------------------------------------------------
+
+class Editor:
+    """The real editor in `folder` on `display`."""
+
+    def __init__(self, display, editor_path, folder):
+        self.display = display
+        self.folder = folder
+        self.log = open(os.path.join(folder, "editor.log"), "wb")
+        self.proc = subprocess.Popen([editor_path], cwd=folder, env=display.env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_until(self._find_window, 15, "the editor's window")
+        width, height = wait_until(self._mapped_size, 10, "the window to be mapped")
+        self.scale = width // PICTURE_W
+        assert width == PICTURE_W * self.scale and height == PICTURE_H * self.scale, (width, height)
+        # With no window manager keys go to the window under the pointer.
+        self.move_to_pixel(300, 200)
+
+    def _find_window(self):
+        if self.proc.poll() is not None:
+            raise AssertionError("the editor ended with status %d" % self.proc.returncode)
+        out = subprocess.run(["xdotool", "search", "--name", "^Room Editor$"],
+                             env=self.display.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL).stdout.split()
+        return out[-1].decode() if out else None
+
+    def _mapped_size(self):
+        out = self.display.run("xdotool", "getwindowgeometry", self.window).decode()
+        for line in out.splitlines():
+            if "Geometry:" in line:
+                w, h = line.split(":")[1].strip().split("x")
+                if int(w) >= PICTURE_W:
+                    return int(w), int(h)
+        return None
+
+    # Input --------------------------------------------------------------
+
+    def move_to_pixel(self, x, y):
+        """Puts the pointer over picture pixel (x, y)."""
+        s = self.scale
+        self.display.run("xdotool", "mousemove", "--window", self.window,
+                         str(x * s + s // 2), str(y * s + s // 2))
+
+    def move_to_cell(self, col, row):
+        self.move_to_pixel(col * 8 + 4, row * 8 + 4)
+
+    def key(self, name, hold_ms=50):
+        """Holds a key for hold_ms: the editor polls keys, so a tap must
+        outlast a pass; strip keys repeat after 145 ms, arrows after 105."""
+        self.display.run("xdotool", "keydown", name)
+        time.sleep(hold_ms / 1000.0)
+        self.display.run("xdotool", "keyup", name)
+
+    def type_text(self, text, hold_ms=30):
+        for ch in text:
+            self.key(ch if ch.isalnum() else {"." : "period", " ": "space"}[ch], hold_ms)
+            time.sleep(0.03)
+
+    def button(self, number, down):
+        self.display.run("xdotool", "mousedown" if down else "mouseup", str(number))
+
+    def click(self, number=1, hold_ms=50):
+        self.button(number, True)
+        time.sleep(hold_ms / 1000.0)
+        self.button(number, False)
+
+    # Output -------------------------------------------------------------
+
+    def grab(self):
+        """The window as the editor's 360 x 240 picture of RGB triples."""
+        raw = self.display.run("import", "-window", self.window, "-depth", "8", "ppm:-")
+        # P6 header: magic, width, height, maxval, each separated by space.
+        parts = raw.split(maxsplit=4)
+        assert parts[0] == b"P6" and parts[3] == b"255", parts[:4]
+        width, height = int(parts[1]), int(parts[2])
+        pixels = parts[4]
+        s = self.scale
+        picture = []
+        for y in range(PICTURE_H):
+            row = []
+            wy = y * s + s // 2
+            for x in range(PICTURE_W):
+                i = (wy * width + x * s + s // 2) * 3
+                row.append((pixels[i], pixels[i + 1], pixels[i + 2]))
+            picture.append(row)
+        return picture
+
+    def save_png(self, path):
+        self.display.run("import", "-window", self.window, path)
+
+    def wait_for_picture(self, predicate, timeout, what):
+        """Grabs the window until predicate(picture) holds."""
+        return wait_until(lambda: (lambda p: p if predicate(p) else None)(self.grab()),
+                          timeout, what)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the editor did not end")
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.log.close()
+
+
+class Session:
+    """A display, a work folder with sample data, and helpers to start editors."""
+
+    def __init__(self, args):
+        self.args = args
+        self.folder = tempfile.mkdtemp(prefix="roomedit-e2e-")
+        subprocess.run([args.sample_tool, self.folder], check=True)
+        self.palette = read_palette(os.path.join(self.folder, "qordata.dat"))
+        self.display = Display()
+        self.editors = []
+
+    def start_editor(self):
+        editor = Editor(self.display, self.args.editor, self.folder)
+        self.editors.append(editor)
+        return editor
+
+    def colour(self, index):
+        return self.palette[index]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        for e in self.editors:
+            e.close()
+        self.display.close()
+        if exc[0] is not None:
+            log = os.path.join(self.folder, "editor.log")
+            if os.path.exists(log):
+                print("editor log:\n" + open(log, errors="replace").read())
+        if not self.args.keep:
+            shutil.rmtree(self.folder, ignore_errors=True)
+        return False
