@@ -4,10 +4,16 @@
  *
  * The editor draws into a 360 x 240 8-bit memory bitmap.  Presenting copies
  * what changed since the last present into the window, scaled up by a whole
- * factor, and hands a changed palette to the display in one call.  Presents
- * happen before every wait long enough to be seen, before every key read and
- * in question loops, and otherwise at most about 60 times a second, so the
- * window is never more than a frame behind the picture.
+ * factor.  On a true-colour desktop the window has the desktop's depth and
+ * the host turns palette indices into colours itself, so a palette change
+ * re-converts only the pixels that use the changed entries (with Allegro's
+ * 8-bit emulation every palette change re-converts the whole window, which
+ * at scale 3 cost more than the rest of the editor together).  On an 8-bit
+ * desktop the window is 8-bit and the palette goes to the display as it is.
+ *
+ * Presents happen before every wait long enough to be seen, before every
+ * key read and in question loops, and otherwise at most about 60 times a
+ * second, so the window is never more than a frame behind the picture.
  *
  * The pointer cell follows the real pointer, but only at the editor's sample
  * points, so that a cell the editor writes (the boundary clamping) holds
@@ -17,8 +23,11 @@
 #include "pointer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <thread>
 
 BITMAP *editor_screen = nullptr;
 int cursor_col = 0;
@@ -27,6 +36,9 @@ int cursor_row = 0;
 static int scale = 1;
 static BITMAP *shown = nullptr;   // the picture as last presented
 static bool shown_valid = false;
+static int window_depth = 8;
+static BITMAP *staging = nullptr; // true colour: the picture converted, unscaled
+static int colour_of[PAL_SIZE];   // true colour: palette index to pixel value
 static PALETTE palette_record;
 static bool palette_changed = false;
 static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries changed since the last present
@@ -60,7 +72,8 @@ bool host_open_display() {
         return false;
     }
     install_keyboard();
-    install_timer();
+    // No Allegro timer: its thread wakes every millisecond, which alone cost
+    // several per cent of a core; the waits below sleep in the system.
 
     int dw = 0, dh = 0;
     if (get_desktop_resolution(&dw, &dh) != 0) {
@@ -69,17 +82,24 @@ bool host_open_display() {
     }
     scale = window_scale(dw, dh);
     set_window_title("Room Editor");
-    set_color_depth(8);
+    window_depth = desktop_color_depth();
+    if (window_depth != 15 && window_depth != 16 && window_depth != 24 && window_depth != 32)
+        window_depth = 8;
+    set_color_depth(window_depth);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, PICTURE_W * scale, PICTURE_H * scale, 0, 0) != 0) {
         std::fprintf(stderr, "roomedit: cannot open a %d x %d window: %s\n", PICTURE_W * scale,
                      PICTURE_H * scale, allegro_error);
         return false;
     }
     set_close_button_callback(on_close_button);
+    // Bitmaps the editor makes, and datafiles, stay 8-bit.
+    set_color_depth(8);
 
     editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
-    if (!editor_screen || !shown) {
+    if (window_depth != 8)
+        staging = create_bitmap_ex(window_depth, PICTURE_W, PICTURE_H);
+    if (!editor_screen || !shown || (window_depth != 8 && !staging)) {
         std::fprintf(stderr, "roomedit: out of memory for the screen\n");
         return false;
     }
@@ -91,11 +111,11 @@ bool host_open_display() {
 }
 
 void host_close_display() {
-    if (editor_screen)
-        destroy_bitmap(editor_screen);
-    if (shown)
-        destroy_bitmap(shown);
-    editor_screen = shown = nullptr;
+    for (BITMAP **b : {&editor_screen, &shown, &staging}) {
+        if (*b)
+            destroy_bitmap(*b);
+        *b = nullptr;
+    }
     set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
 
@@ -129,6 +149,9 @@ void host_set_cursor(int col, int row) {
 
 int host_readkey() {
     host_present();
+    // Sleep between looks: without Allegro's timer its own wait would spin.
+    while (!keypressed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return readkey();
 }
 
@@ -155,14 +178,14 @@ static bool frame_due() {
 void host_rest(int ms) {
     if (ms >= 40 || frame_due())
         host_present();
-    rest(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     host_sample_pointer();
 }
 
 void host_yield() {
     if (frame_due())
         host_present();
-    rest(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // ---------------------------------------------------------------------------
@@ -198,57 +221,113 @@ void host_set_palette_entry(int entry, int r, int g, int b) {
 
 const RGB *host_palette() { return palette_record; }
 
+// True colour: the pixel values of the changed palette entries.
+static void convert_changed_colours() {
+    for (int e = changed_from; e <= changed_to; e++) {
+        const RGB &c = palette_record[e];
+        colour_of[e] = makecol_depth(window_depth, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
+                                     _rgb_scale_6[c.b & 63]);
+    }
+}
+
 // Copies rows y0..y1, columns x0..x1 of the picture to the window.
 static void present_area(int x0, int y0, int x1, int y1) {
     int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    stretch_blit(editor_screen, screen, x0, y0, w, h, x0 * scale, y0 * scale, w * scale,
-                 h * scale);
+    BITMAP *source = editor_screen;
+    if (staging) {
+        for (int y = y0; y <= y1; y++) {
+            const unsigned char *in = editor_screen->line[y];
+            if (window_depth == 32) {
+                uint32_t *out = (uint32_t *)staging->line[y];
+                for (int x = x0; x <= x1; x++)
+                    out[x] = (uint32_t)colour_of[in[x]];
+            } else {
+                for (int x = x0; x <= x1; x++)
+                    putpixel(staging, x, y, colour_of[in[x]]);
+            }
+        }
+        source = staging;
+    }
+    stretch_blit(source, screen, x0, y0, w, h, x0 * scale, y0 * scale, w * scale, h * scale);
     for (int y = y0; y <= y1; y++)
         std::memcpy(shown->line[y] + x0, editor_screen->line[y] + x0, w);
+}
+
+// The columns of row y that must be shown again: those whose index changed
+// since the last present and, after a palette change, those whose index is
+// one of the changed entries.  False when there are none.
+static bool row_span(int y, bool palette_too, int *left, int *right) {
+    const unsigned char *now = editor_screen->line[y], *was = shown->line[y];
+    int l = PICTURE_W, r = -1;
+    if (std::memcmp(now, was, PICTURE_W) != 0) {
+        l = 0;
+        r = PICTURE_W - 1;
+        while (now[l] == was[l])
+            l++;
+        while (now[r] == was[r])
+            r--;
+    }
+    if (palette_too) {
+        for (int x = 0; x < l; x++)
+            if (now[x] >= changed_from && now[x] <= changed_to) {
+                l = x;
+                break;
+            }
+        if (r < 0)
+            r = l - 1;
+        for (int x = PICTURE_W - 1; x > r; x--)
+            if (now[x] >= changed_from && now[x] <= changed_to) {
+                r = x;
+                break;
+            }
+    }
+    *left = l;
+    *right = r;
+    return l <= r;
 }
 
 void host_present() {
     if (!editor_screen)
         return;
     last_present = std::chrono::steady_clock::now();
+    bool recolour = false;
     if (palette_changed) {
-        // One call for every entry changed since the last present, since the
-        // driver re-converts the window for each call; and no wait for a
-        // retrace, which the X11 driver can only imitate with a sleep.
-        set_palette_range(palette_record, changed_from, changed_to, FALSE);
+        if (staging) {
+            convert_changed_colours();
+            recolour = shown_valid;
+        } else {
+            // One call for every entry changed since the last present, since
+            // the driver re-converts the window for each call; and no wait
+            // for a retrace, which the X11 driver can only imitate by sleeping.
+            set_palette_range(palette_record, changed_from, changed_to, FALSE);
+        }
         palette_changed = false;
     }
-    if (!shown_valid) {
-        acquire_screen();
-        present_area(0, 0, PICTURE_W - 1, PICTURE_H - 1);
-        release_screen();
-        shown_valid = true;
-        return;
-    }
-    // Find bands of changed rows and the columns they change, and copy only
-    // those: an ordinary pass redraws the room view with the same pixels.
     acquire_screen();
-    int y = 0;
-    while (y < PICTURE_H) {
-        if (std::memcmp(editor_screen->line[y], shown->line[y], PICTURE_W) == 0) {
-            y++;
-            continue;
+    if (!shown_valid) {
+        present_area(0, 0, PICTURE_W - 1, PICTURE_H - 1);
+        shown_valid = true;
+    } else {
+        // Bands of rows that need showing, each with the columns they need:
+        // an ordinary pass redraws the room view with the same pixels, and
+        // the palette animation touches only the pixels of its colours.
+        int y = 0;
+        while (y < PICTURE_H) {
+            int x0, x1;
+            if (!row_span(y, recolour, &x0, &x1)) {
+                y++;
+                continue;
+            }
+            int y0 = y++, l, r;
+            while (y < PICTURE_H && row_span(y, recolour, &l, &r)) {
+                if (l < x0)
+                    x0 = l;
+                if (r > x1)
+                    x1 = r;
+                y++;
+            }
+            present_area(x0, y0, x1, y - 1);
         }
-        int y0 = y, x0 = PICTURE_W, x1 = -1;
-        while (y < PICTURE_H && std::memcmp(editor_screen->line[y], shown->line[y], PICTURE_W) != 0) {
-            const unsigned char *a = editor_screen->line[y], *b = shown->line[y];
-            int l = 0, r = PICTURE_W - 1;
-            while (a[l] == b[l])
-                l++;
-            while (a[r] == b[r])
-                r--;
-            if (l < x0)
-                x0 = l;
-            if (r > x1)
-                x1 = r;
-            y++;
-        }
-        present_area(x0, y0, x1, y - 1);
     }
     release_screen();
 }
