@@ -122,8 +122,20 @@ class Editor:
         width, height = wait_until(self._mapped_size, 10, "the window to be mapped")
         self.scale = width // PICTURE_W
         assert width == PICTURE_W * self.scale and height == PICTURE_H * self.scale, (width, height)
+        self.wait_for_picture(lambda p: p[64][256] != (0, 0, 0), 15, "the first picture")
         # With no window manager keys go to the window under the pointer.
+        # Allegro warps the pointer for a while after it starts: move it
+        # until a move stays put.
+        wait_until(self._pointer_settles, 15, "the pointer to stay where it is put")
+
+    def _pointer_settles(self):
+        s = self.scale
+        want = (300 * s + s // 2, 200 * s + s // 2)
         self.move_to_pixel(300, 200)
+        time.sleep(0.25)
+        out = self.display.run("xdotool", "getmouselocation").decode().split()
+        where = tuple(int(part.split(":")[1]) for part in out[:2])
+        return where == want
 
     def _find_window(self):
         if self.proc.poll() is not None:
