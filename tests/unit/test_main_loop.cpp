@@ -119,14 +119,12 @@ TEST_F(MainLoopTest, WaitsBeforeTheKeysAreReadAgain) {
     EXPECT_EQ(current_tile, 28);
     // An arrow key: 100 in the panel and 5.
     pass_holding({KEY_RIGHT});
-    script_waits.clear();
-    pass_holding({KEY_RIGHT});
-    EXPECT_EQ(script_waits, (std::vector<int>{40, 100, 5}));
+    EXPECT_EQ(loop_entry, STEP_DRAW_MAP_PANEL);
     script_waits.clear();
     pass_holding({KEY_RIGHT});
     EXPECT_EQ(script_waits, (std::vector<int>{100, 5}));
-    EXPECT_EQ(rom_location, 3000u);
-    // An ordinary pass: only the 5 ms wait.
+    EXPECT_EQ(rom_location, 2000u);
+    // Released: the panel once more, then ordinary passes with only 5 ms.
     script_waits.clear();
     pass();
     pass();

@@ -382,7 +382,7 @@ TEST_F(WorldFileTest, FailedLoadChangesNothing) {
 
 // Waits for the placement wizard: a load that replaces the counts must give
 // up a placement waiting for its start click.
-TEST_F(WorldFileTest, DISABLED_LoadGivesUpAPlacementWaitingForItsStart) {
+TEST_F(WorldFileTest, LoadGivesUpAPlacementWaitingForItsStart) {
     ASSERT_TRUE(write_world_file("w.dat"));
     placement_state = 1;
     monster_count[0] = 1;
