@@ -32,7 +32,8 @@ def main():
         ed.key("Escape", 60)
         ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68)) for x in range(0, 160)),
                             5, "the quit question")
-        ed.key("y", 60)
+        # The editor looks at the answer only after 500 ms: hold Y past that.
+        ed.key("y", 700)
         status = ed.wait_exit(10)
         assert status == 0, status
     print("ok")
