@@ -1,0 +1,73 @@
+/*
+ * Looking at a world file before the editor's reader takes it, and the
+ * copy of the tables that comparing two worlds needs.
+ */
+#include "world_input.h"
+
+#include "world/world.h"
+#include "world/world_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+long world_file_size(const std::string &path, std::string &err) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        err = path + ": cannot read it: " + std::strerror(errno);
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        err = path + ": is a folder, not a world file";
+        return -1;
+    }
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        err = path + ": cannot read it: " + std::strerror(errno);
+        return -1;
+    }
+    std::fclose(f);
+    return (long)st.st_size;
+}
+
+bool load_world_for_tool(const std::string &path, std::string &err) {
+    long size = world_file_size(path, err);
+    if (size < 0)
+        return false;
+    if (size < WORLD_FILE_SIZE) {
+        err = path + ": is " + std::to_string(size) + " bytes, too short for a world file (" +
+              std::to_string((int)WORLD_FILE_SIZE) + " bytes)";
+        return false;
+    }
+    if (!read_world_file(path.c_str())) {
+        err = path + ": cannot read it as a world file";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The copy
+// ---------------------------------------------------------------------------
+
+static int32_t cells_copy[CELL_TABLE_SIZE];
+static unsigned char names_copy[ROOM_NAMES_SIZE];
+static int32_t counts_copy[ROOM_SLOTS];
+static int32_t monsters_copy[MONSTER_TABLE_SIZE];
+
+const int32_t *copy_cell_table = cells_copy;
+const unsigned char *copy_room_names = names_copy;
+const int32_t *copy_monster_count = counts_copy;
+const int32_t *copy_monster_table = monsters_copy;
+
+void copy_world_tables() {
+    std::memcpy(cells_copy, cell_table, sizeof cells_copy);
+    std::memcpy(names_copy, room_names, sizeof names_copy);
+    std::memcpy(counts_copy, monster_count, sizeof counts_copy);
+    std::memcpy(monsters_copy, monster_table, sizeof monsters_copy);
+}
