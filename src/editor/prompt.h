@@ -5,9 +5,14 @@
  */
 #pragma once
 
-enum { FILE_NAME_MAX = 12 };
+enum {
+    FILE_NAME_MAX = 12,
+    ROOM_NAME_KEYS = 32,
+    PROMPT_COLOUR = 8,
+};
 
-// The buffer every number, name character and typed key is formatted into.
+// The buffer every number, name character and typed key is formatted into
+// (the longest text is the panel's 29-character location line).
 extern char text_buffer[64];
 // x of the next echo cell on the name line.
 extern int echo_x;
@@ -29,7 +34,16 @@ int echo_key(int value);
 // The file-name entry of save (load_entry false) and load (true).
 void type_file_name(const char *prompt, bool load_entry);
 
-// "      Thank You!       ", 500 ms, then the line blanked.
+// The room-name entry: exactly 32 keys, each echoed, their codes in `name`
+// in typing order (KEY_ENTER as 13, keys without a character as 0).
+void type_room_name(unsigned char name[ROOM_NAME_KEYS]);
+
+// "      Thank You!       " on the prompt line.
+void show_thank_you();
+// The 23 spaces that blank the thank-you.
+void blank_thank_you();
+
+// show_thank_you, 500 ms, blank_thank_you.
 void finish_entry();
 
 // Puts the entry state back to its start.

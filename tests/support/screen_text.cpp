@@ -1,0 +1,48 @@
+/*
+ * Text on the picture, checked against the library's own font.
+ */
+#include "screen_text.h"
+
+#include "host/host.h"
+
+::testing::AssertionResult shows_text(int x, int y, const std::string &text, int colour) {
+    std::string shown = text;
+    for (char &c : shown) {
+        unsigned char u = (unsigned char)c;
+        if (u < 32 || u > 126)
+            c = ' ';
+    }
+    int w = 8 * (int)shown.size();
+    BITMAP *want = create_bitmap_ex(8, w > 0 ? w : 1, 8);
+    clear_to_color(want, 0);
+    textout_ex(want, font, shown.c_str(), 0, 0, colour, 0);
+    for (int dy = 0; dy < 8; dy++)
+        for (int dx = 0; dx < w; dx++) {
+            int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= PICTURE_W || py >= PICTURE_H)
+                continue;
+            int got = getpixel(editor_screen, px, py);
+            int expected = getpixel(want, dx, dy);
+            if (got != expected) {
+                destroy_bitmap(want);
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" at (" << x << ", " << y << "): pixel (" << px << ", "
+                       << py << ") is " << got << ", expected " << expected << " (character "
+                       << dx / 8 << ")";
+            }
+        }
+    destroy_bitmap(want);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult cell_filled(int x, int y, int colour) {
+    for (int dy = 0; dy < 8; dy++)
+        for (int dx = 0; dx < 8; dx++) {
+            int got = getpixel(editor_screen, x + dx, y + dy);
+            if (got != colour)
+                return ::testing::AssertionFailure() << "cell (" << x << ", " << y << "): pixel ("
+                                                     << x + dx << ", " << y + dy << ") is " << got
+                                                     << ", expected " << colour;
+        }
+    return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,18 @@
+/*
+ * Looking at text on the editor's picture: what the library's 8 x 8 font
+ * would show for a string, drawn opaque on colour 0, compared cell by cell
+ * with what is on editor_screen.
+ */
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Whether the picture shows `text` with its top-left corner at (x, y) in
+// `colour`: every pixel of its cells that lies on the picture.  Bytes
+// outside 32..126 are expected as blank cells.
+::testing::AssertionResult shows_text(int x, int y, const std::string &text, int colour);
+
+// Whether every pixel of the 8 x 8 cell at (x, y) is `colour`.
+::testing::AssertionResult cell_filled(int x, int y, int colour);
