@@ -1,20 +1,95 @@
 /*
- * The room view.  (Built with the room canvas work.)
+ * The room view: the current room's 512 cells drawn straight onto the
+ * screen in every pass, then the monster markers, the pointer clamping and
+ * the pointer image.
+ *
+ * Nothing is cleared first and nothing is remembered between passes: each
+ * pass overdraws all 512 cells, and that overdraw is what wipes the previous
+ * pass's pointer.  Only x 0..255, y 0..127 is redrawn, so a pointer image
+ * that reaches past it (a 16 x 16 monster frame in column 31 or row 15)
+ * leaves its outer part on the screen until something else draws there.
+ * Cells holding 255 or more, or a negative value, are not drawn at all and
+ * keep whatever their area showed before.
  */
 #include "room_view.h"
 
+#include "editor/datafiles.h"
+#include "host/host.h"
 #include "monsters/clamping.h"
 #include "monsters/markers.h"
-#include "host/host.h"
+#include "world/world.h"
 
-void draw_room_cells_of(BITMAP *, int) {}
-void draw_room_cells() {}
-void draw_pointer() {}
+#include <cstdint>
 
+enum { CELL_SIZE = 8, LAST_TILE_DRAWN = 254 };
+
+// ---------------------------------------------------------------------------
+// The room view step
+// ---------------------------------------------------------------------------
+
+// Cells, markers, clamping and pointer, in the order each one relies on.
 void draw_room_view() {
+    // The pointer cell and buttons are taken in here, so that the clamping,
+    // the pointer image and the clicks that follow all see one position.
     host_sample_pointer();
     draw_room_cells();
     draw_monster_markers();
     clamp_pointer();
     draw_pointer();
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+// ---------------------------------------------------------------------------
+
+// Draws the cells of `room` row by row, each at its 8 x 8 place from the
+// top left of `target`; the target's clipping keeps the drawing inside it.
+void draw_room_cells_of(BITMAP *target, int room) {
+    if (!target || room < 0 || room >= ROOM_COUNT)
+        return;
+    const int32_t *cells = &cell_table[room * ROOM_BLOCK];
+    // Loaded worlds hold bytes, and the B key steps 0..255, but keep any
+    // wider value to a palette index rather than leave it to the library.
+    int background = cells[SLOT_BACKGROUND] & 0xFF;
+    for (int i = 0; i < ROOM_CELLS; i++) {
+        int x = (i % ROOM_COLS) * CELL_SIZE;
+        int y = (i / ROOM_COLS) * CELL_SIZE;
+        int32_t v = cells[i];
+        if (v == 0) {
+            rectfill(target, x, y, x + CELL_SIZE - 1, y + CELL_SIZE - 1, background);
+        } else if ((uint32_t)v <= LAST_TILE_DRAWN) {
+            // A tile entry that is no bitmap leaves its cell as it was.
+            if (BITMAP *tile = tile_bitmap(v))
+                blit(tile, target, 0, 0, x, y, CELL_SIZE, CELL_SIZE);
+        }
+    }
+}
+
+// The current room onto the screen.
+void draw_room_cells() { draw_room_cells_of(editor_screen, room_number()); }
+
+// ---------------------------------------------------------------------------
+// Pointer
+// ---------------------------------------------------------------------------
+
+// Draws a pointer image with its colour-0 pixels left out; a missing image
+// draws nothing.
+static void draw_pointer_image(BITMAP *image, int x, int y) {
+    if (image)
+        draw_sprite(editor_screen, image, x, y);
+}
+
+// What a click at the pointer cell would put there, with the pointer marker
+// on top: the tile while painting, the chosen frame while a monster is being
+// placed, the marker alone while marking.
+void draw_pointer() {
+    int px = cursor_col * CELL_SIZE;
+    int py = cursor_row * CELL_SIZE;
+    if (tool_mode == TOOL_PAINT) {
+        if (placement_state == 0)
+            draw_pointer_image(tile_bitmap(current_tile), px, py);
+        else if (placement_state > 0)
+            draw_pointer_image(monster_bitmap(current_monster), px, py);
+    }
+    draw_pointer_image(tile_bitmap(POINTER_MARKER), px, py);
 }

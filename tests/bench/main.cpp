@@ -1,5 +1,5 @@
 /*
- * The benchmark program: every file under tests/bench adds its cases; this file
+ * The benchmark program: every .cpp file under tests/bench adds its cases; this file
  * gives the one main.  Built by the test build, run by hand:
  *   build/benchmarks
  */

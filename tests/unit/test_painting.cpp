@@ -1,0 +1,237 @@
+/*
+ * Painting, erasing and marking with the mouse, one pass at a time, and the
+ * way out of marking mode armed around a monster placement.
+ */
+#include "support/canvas_checks.h"
+#include "support/editor_fixture.h"
+
+#include "editor/main_loop.h"
+
+enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
+
+// Reports the pointer cell and buttons, taken in at the next pass's start.
+static void mouse(int col, int row, int buttons) {
+    script_pointer(col, row);
+    script_buttons(buttons);
+}
+
+// The marking slots of room `room`, as (arm col, arm row, mark col, mark
+// row, mark tag).
+static std::vector<int32_t> marking_slots(int room) {
+    std::vector<int32_t> slots;
+    for (int s = SLOT_ARM_COL; s <= SLOT_MARK_TAG; s++)
+        slots.push_back(cell_table[room * ROOM_BLOCK + s]);
+    return slots;
+}
+
+// ---------------------------------------------------------------------------
+// Painting and erasing
+// ---------------------------------------------------------------------------
+
+TEST_F(EditorTest, DragPaintsOnlyTheCellsUnderThePointerAtEachPass) {
+    mouse(2, 3, LEFT);
+    pass();
+    mouse(6, 3, LEFT);
+    pass();
+    EXPECT_EQ(cell_at(2, 3), 26);
+    EXPECT_EQ(cell_at(6, 3), 26);
+    // The cells crossed between the two passes stay empty.
+    for (int col = 3; col <= 5; col++)
+        EXPECT_EQ(cell_at(col, 3), 0) << "column " << col;
+    // The second pass's room view already shows the first stroke.
+    EXPECT_TRUE(cell_area_shows_tile(2, 3, 26));
+    mouse(20, 10, 0);
+    pass();
+    EXPECT_TRUE(cell_area_shows_tile(6, 3, 26));
+    EXPECT_TRUE(cell_area_is(4, 3, 0));
+}
+
+TEST_F(EditorTest, ButtonsSetTheCellUnderThePointer) {
+    struct Case {
+        int32_t before;
+        int buttons;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {0, LEFT, 40},  {50, LEFT, 40}, {50, RIGHT, 0},
+        {0, RIGHT, 0},  {50, BOTH, 0},  {0, BOTH, 0},
+        {50, 0, 50},
+    };
+    current_tile = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "before " << c.before << ", buttons " << c.buttons);
+        cell_at(9, 4) = c.before;
+        mouse(9, 4, c.buttons);
+        pass();
+        EXPECT_EQ(cell_at(9, 4), c.after);
+        EXPECT_EQ(cell_at(10, 4), 0);
+    }
+}
+
+TEST_F(EditorTest, Tile255IsPaintedButNeverDrawn) {
+    current_tile = 255;
+    mouse(4, 4, LEFT);
+    pass();
+    ASSERT_EQ(cell_at(4, 4), 255);
+    // The pointer image drawn there in that pass is what the cell keeps.
+    unsigned char before[64];
+    for (int i = 0; i < 64; i++)
+        before[i] = (unsigned char)pixel(32 + i % 8, 32 + i / 8);
+    EXPECT_FALSE(cell_area_is(4, 4, 0));
+    mouse(20, 10, 0);
+    pass();
+    pass();
+    for (int i = 0; i < 64; i++)
+        ASSERT_EQ(pixel(32 + i % 8, 32 + i / 8), before[i]) << "pixel " << i;
+}
+
+TEST_F(EditorTest, KeysThatEndThePassEarlyStopTheButtons) {
+    struct Case {
+        int key;
+        bool paints;
+    };
+    const Case cases[] = {
+        {KEY_Q, false}, {KEY_A, false},     {KEY_E, false},  {KEY_F, false},
+        {KEY_W, false}, {KEY_RIGHT, false}, {KEY_DOWN, false},
+        // The room option keys go on to the mouse step.
+        {KEY_1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key " << c.key);
+        script_key(c.key, true);
+        mouse(7, 7, LEFT);
+        pass();
+        script_key(c.key, false);
+        mouse(7, 7, 0);
+        pass_until_idle();
+        if (c.paints)
+            EXPECT_EQ(cell_at(7, 7), current_tile);
+        else
+            EXPECT_EQ(first_painted_cell(), -1);
+        cell_at(7, 7) = 0;
+    }
+}
+
+TEST_F(EditorTest, NoButtonPaintsOutsidePlacementStateZero) {
+    cell_at(7, 7) = 50;
+    for (int state = 1; state <= 8; state++)
+        for (int buttons : {LEFT, RIGHT, BOTH}) {
+            SCOPED_TRACE(::testing::Message() << "state " << state << ", buttons " << buttons);
+            placement_state = state;
+            tool_mode = TOOL_PAINT;
+            loop_entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
+            mouse(7, 7, buttons);
+            pass();
+            EXPECT_EQ(cell_at(7, 7), 50);
+            for (int i = 0; i < ROOM_CELLS; i++)
+                if (i != 7 * 32 + 7) {
+                    ASSERT_EQ(cell_table[rom_location + i], 0) << "cell " << i;
+                }
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Marking
+// ---------------------------------------------------------------------------
+
+TEST_F(EditorTest, MarkingClickRecordsTheCellWithoutPainting) {
+    mouse(4, 5, 0);
+    script_key(KEY_X, true);
+    pass();
+    script_key(KEY_X, false);
+    EXPECT_EQ(tool_mode, TOOL_MARK);
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 0, 0, 0}));
+    // Marking mode: neither button paints or erases, the right one does
+    // nothing at all.
+    cell_at(7, 8) = 50;
+    mouse(7, 8, RIGHT);
+    pass();
+    EXPECT_EQ(cell_at(7, 8), 50);
+    EXPECT_EQ(tool_mode, TOOL_MARK);
+    cell_at(7, 8) = 0;
+    mouse(7, 8, LEFT);
+    pass();
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 7, 8, 32}));
+    EXPECT_EQ(cell_at(7, 8), 0);
+    EXPECT_EQ(tool_mode, TOOL_PAINT);
+    // The button is still down in the next pass: painting is back.
+    pass();
+    EXPECT_EQ(cell_at(7, 8), current_tile);
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 7, 8, 32}));
+}
+
+TEST_F(EditorTest, XHeldForSeveralPassesKeepsTheLastCell) {
+    script_key(KEY_X, true);
+    for (int i = 1; i <= 3; i++) {
+        mouse(i, 2 * i, 0);
+        pass();
+    }
+    script_key(KEY_X, false);
+    EXPECT_EQ(tool_mode, TOOL_MARK);
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{3, 6, 0, 0, 0}));
+}
+
+TEST_F(EditorTest, XWithTheLeftButtonAlreadyDownMarksInThatPass) {
+    mouse(9, 4, LEFT);
+    pass();
+    ASSERT_EQ(cell_at(9, 4), current_tile);
+    mouse(10, 4, LEFT);
+    script_key(KEY_X, true);
+    pass();
+    script_key(KEY_X, false);
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{10, 4, 10, 4, 32}));
+    EXPECT_EQ(tool_mode, TOOL_PAINT);
+    EXPECT_EQ(cell_at(10, 4), 0);
+    pass();
+    EXPECT_EQ(cell_at(10, 4), current_tile);
+}
+
+TEST_F(EditorTest, MarkingSlotsGoToTheRoomCurrentAtEachStep) {
+    mouse(3, 3, 0);
+    script_key(KEY_X, true);
+    pass();
+    script_key(KEY_X, false);
+    script_key(KEY_RIGHT, true);
+    pass();
+    script_key(KEY_RIGHT, false);
+    pass_until_idle();
+    ASSERT_EQ(room_number(), 1);
+    mouse(5, 6, LEFT);
+    pass();
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{3, 3, 0, 0, 0}));
+    EXPECT_EQ(marking_slots(1), (std::vector<int32_t>{0, 0, 5, 6, 32}));
+    EXPECT_EQ(first_painted_cell(), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Marking armed around a monster placement
+// ---------------------------------------------------------------------------
+
+// X then M, or M then X, leaves marking armed in placement state 1; the
+// start click must still be taken and must end marking mode.
+TEST_F(EditorTest, StartClickEndsMarkingArmedAroundM) {
+    for (bool x_first : {true, false}) {
+        SCOPED_TRACE(x_first ? "X then M" : "M then X");
+        placement_state = 0;
+        tool_mode = TOOL_PAINT;
+        loop_entry = STEP_DRAW_ROOM_VIEW;
+        for (int s = SLOT_ARM_COL; s <= SLOT_MARK_TAG; s++)
+            room_slot(s) = 0;
+        // placement_state 1 stands for what M leaves.
+        if (!x_first)
+            placement_state = 1;
+        mouse(3, 2, 0);
+        script_key(KEY_X, true);
+        pass();
+        script_key(KEY_X, false);
+        if (x_first)
+            placement_state = 1;
+        ASSERT_EQ(tool_mode, TOOL_MARK);
+        mouse(6, 7, LEFT);
+        pass();
+        EXPECT_EQ(tool_mode, TOOL_PAINT);
+        // The armed mark is dropped, not taken.
+        EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{3, 2, 0, 0, 0}));
+        EXPECT_EQ(first_painted_cell(), -1);
+    }
+}
