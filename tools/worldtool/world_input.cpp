@@ -16,19 +16,28 @@
 // Reading
 // ---------------------------------------------------------------------------
 
+// One line saying why `path` cannot be read, from an errno value.
+static std::string unreadable(const std::string &path, int error) {
+    if (error == EISDIR)
+        return path + ": is a folder, not a world file";
+    if (error == EINVAL)
+        return path + ": is not a regular file";
+    return path + ": cannot read it: " + std::strerror(error);
+}
+
 long world_file_size(const std::string &path, std::string &err) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
-        err = path + ": cannot read it: " + std::strerror(errno);
+        err = unreadable(path, errno);
         return -1;
     }
-    if (S_ISDIR(st.st_mode)) {
-        err = path + ": is a folder, not a world file";
+    if (!S_ISREG(st.st_mode)) {
+        err = unreadable(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return -1;
     }
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        err = path + ": cannot read it: " + std::strerror(errno);
+        err = unreadable(path, errno);
         return -1;
     }
     std::fclose(f);
@@ -36,19 +45,17 @@ long world_file_size(const std::string &path, std::string &err) {
 }
 
 bool load_world_for_tool(const std::string &path, std::string &err) {
-    long size = world_file_size(path, err);
-    if (size < 0)
+    if (read_world_file(path.c_str()))
+        return true;
+    if (world_file_error != 0) {
+        err = unreadable(path, world_file_error);
         return false;
-    if (size < WORLD_FILE_SIZE) {
+    }
+    long size = world_file_size(path, err);
+    if (size >= 0)
         err = path + ": is " + std::to_string(size) + " bytes, too short for a world file (" +
               std::to_string((int)WORLD_FILE_SIZE) + " bytes)";
-        return false;
-    }
-    if (!read_world_file(path.c_str())) {
-        err = path + ": cannot read it as a world file";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 /*
  * Getting a world file into the world tables for the tool, with a message
  * a person can act on when it cannot be done.  The reading itself is the
- * editor's own (read_world_file); this only looks at the file first, so
- * that a missing, unreadable or short file is named as such.
+ * editor's own (read_world_file); this only turns its failure into words
+ * (missing, a folder, unreadable, too short) and tells a file's length.
  */
 #pragma once
 
