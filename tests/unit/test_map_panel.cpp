@@ -141,3 +141,19 @@ TEST_F(EditorTest, CountOfTwoDigitsShowsItsFirstDigitAndHalfTheSecond) {
     draw_map_panel();
     EXPECT_TRUE(shows_text(340, 20, " 255 ", 4));
 }
+
+TEST_F(EditorTest, KeysThatGoBackToTheStripsRedrawThePanel) {
+    pass();
+    monster_count[0] = 4; // changed behind the panel's back
+    std::memset(room_names, 'M', NAME_LENGTH);
+    script_key(KEY_F, true);
+    pass();
+    script_key(KEY_F, false);
+    ASSERT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_TRUE(shows_text(340, 20, " 0 ", 4)); // not yet
+    script_waits.clear();
+    pass();
+    EXPECT_EQ(script_waits, (std::vector<int>{40, 100, 5}));
+    EXPECT_TRUE(shows_text(340, 20, " 4 ", 4));
+    EXPECT_TRUE(shows_text(0, 130, std::string(NAME_LENGTH, 'M'), 4));
+}

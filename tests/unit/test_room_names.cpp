@@ -1,0 +1,202 @@
+/*
+ * Room names: the default name from empty.rom, and the name command through
+ * the main loop, with names.rom working or not.
+ */
+#include "support/editor_fixture.h"
+#include "support/entry_keys.h"
+#include "support/screen_text.h"
+
+#include "editor/main_loop.h"
+#include "editor/startup.h"
+#include "sample_data.h"
+#include "world/room_names.h"
+#include "world/world.h"
+
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::vector<unsigned char> name_of(int room) {
+    return std::vector<unsigned char>(&room_names[room * NAME_LENGTH], &room_names[(room + 1) * NAME_LENGTH]);
+}
+
+int open_descriptors() {
+    int n = 0;
+    DIR *d = opendir("/proc/self/fd");
+    if (!d)
+        return -1;
+    while (readdir(d))
+        n++;
+    closedir(d);
+    return n;
+}
+
+// A 32-key name with an Enter and an arrow among its letters.
+std::vector<int> typed_name_keys() {
+    std::vector<int> keys;
+    for (char c : std::string("Cave"))
+        keys.push_back(key_of(c));
+    keys.push_back(enter_key());
+    keys.push_back(arrow_key());
+    for (char c : std::string("of the Nine Winds 2"))
+        keys.push_back(key_of(c));
+    while (keys.size() < 32)
+        keys.push_back(key_of(' '));
+    return keys;
+}
+
+std::vector<unsigned char> bytes_of(const std::vector<int> &keys) {
+    std::vector<unsigned char> b;
+    for (int k : keys)
+        b.push_back((unsigned char)(k & 0xFF));
+    return b;
+}
+
+class RoomNamesTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        pass(); // the first pass
+        script_waits.clear();
+    }
+
+    // KEY_N in room `room` through the main loop, with the 32 keys.
+    void name_room_through_the_loop(int room, const std::vector<int> &keys) {
+        rom_location = (uint32_t)room * 1000;
+        press_command(KEY_N);
+        entry_keys(keys);
+        script_waits.clear();
+        pass();
+        script_release_all_keys(); // the user lets go of the last key typed
+    }
+};
+
+} // namespace
+
+TEST_F(EditorTest, StartUpGivesEveryRoomTheDefaultName) {
+    std::vector<unsigned char> want = sample_default_name();
+    for (int n = 0; n < ROOM_COUNT; n++)
+        ASSERT_EQ(name_of(n), want) << "room " << n;
+    for (int n = ROOM_COUNT; n < ROOM_SLOTS; n++)
+        ASSERT_EQ(name_of(n), std::vector<unsigned char>(NAME_LENGTH, 0)) << "room " << n;
+}
+
+TEST_F(EditorTest, DefaultNameFileOfEveryShape) {
+    struct Case {
+        const char *what;
+        int kind; // 0 a file with `bytes`, 1 missing, 2 a folder, 3 a pipe
+        std::string bytes;
+        std::string name; // what every room 0..59 gets ("" = left as it was)
+    };
+    const Case cases[] = {
+        {"32 spaces", 0, std::string(32, ' '), std::string(32, ' ')},
+        {"short: the rest is 255", 0, "abcdefghij", "abcdefghij" + std::string(22, '\xff')},
+        {"empty: all 255", 0, "", std::string(32, '\xff')},
+        {"longer: its first 32", 0, std::string(32, 'k') + "ignored!", std::string(32, 'k')},
+        {"missing", 1, "", ""},
+        {"a folder", 2, "", ""},
+        {"a pipe without a writer", 3, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("empty.rom");
+        rmdir("empty.rom");
+        if (c.kind == 0) {
+            ASSERT_TRUE(write_file("empty.rom", std::vector<unsigned char>(c.bytes.begin(), c.bytes.end())));
+        }
+        if (c.kind == 2) {
+            ASSERT_EQ(mkdir("empty.rom", 0755), 0);
+        }
+        if (c.kind == 3) {
+            ASSERT_EQ(mkfifo("empty.rom", 0644), 0);
+        }
+        std::memset(room_names, 'x', sizeof room_names);
+        load_default_names();
+        std::string want = c.name.empty() ? std::string(32, 'x') : c.name;
+        for (int n = 0; n < ROOM_COUNT; n++)
+            ASSERT_EQ(name_of(n), std::vector<unsigned char>(want.begin(), want.end())) << "room " << n;
+        for (int n = ROOM_COUNT; n < ROOM_SLOTS; n++)
+            ASSERT_EQ(name_of(n), std::vector<unsigned char>(NAME_LENGTH, 'x')) << "room " << n;
+    }
+}
+
+class StartUpWithoutDefaultName : public EditorTest {
+  protected:
+    bool open_at_setup() override { return false; }
+};
+
+TEST_F(StartUpWithoutDefaultName, GoesOnWithZeroNames) {
+    ASSERT_EQ(unlink("empty.rom"), 0);
+    ASSERT_EQ(open_editor(), 0);
+    for (int n = 0; n < ROOM_SLOTS; n++)
+        ASSERT_EQ(name_of(n), std::vector<unsigned char>(NAME_LENGTH, 0)) << "room " << n;
+    pass();
+    EXPECT_TRUE(shows_text(0, 130, std::string(32, ' '), 4));
+}
+
+TEST_F(RoomNamesTest, NameCommandNamesTheCurrentRoomOnly) {
+    std::memset(room_names, 'z', sizeof room_names);
+    std::vector<int> keys = typed_name_keys();
+    std::vector<unsigned char> want = bytes_of(keys);
+    ASSERT_EQ(want[4], 13);
+    ASSERT_EQ(want[5], 0);
+
+    name_room_through_the_loop(5, keys);
+
+    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500}));
+    EXPECT_EQ(read_file("names.rom"), want);
+    for (int i = 0; i < ROOM_NAMES_SIZE; i++) {
+        unsigned char expected = (i >= 160 && i < 192) ? want[i - 160] : 'z';
+        ASSERT_EQ(room_names[i], expected) << "byte " << i;
+    }
+    EXPECT_TRUE(shows_text(0, 140, std::string(23, ' '), 8));
+    // The next pass goes through the panel, which shows the new name.
+    pass();
+    EXPECT_TRUE(shows_text(0, 130, std::string(want.begin(), want.end()), 4));
+}
+
+TEST_F(RoomNamesTest, UnusableNameFileStillNamesTheRoom) {
+    struct Case {
+        const char *what;
+        int kind; // 0 a folder, 1 a link to /dev/null, 2 a pipe
+    };
+    const Case cases[] = {{"a folder", 0}, {"a link to /dev/null", 1}, {"a pipe without a reader", 2}};
+    std::vector<int> keys = typed_name_keys();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("names.rom");
+        rmdir("names.rom");
+        if (c.kind == 0) {
+            ASSERT_EQ(mkdir("names.rom", 0755), 0);
+        }
+        if (c.kind == 1) {
+            ASSERT_EQ(symlink("/dev/null", "names.rom"), 0);
+        }
+        if (c.kind == 2) {
+            ASSERT_EQ(mkfifo("names.rom", 0644), 0);
+        }
+        std::memset(room_names, 'z', sizeof room_names);
+        name_room_through_the_loop(7, keys);
+        EXPECT_EQ(name_of(7), bytes_of(keys));
+        EXPECT_EQ(name_of(6), std::vector<unsigned char>(NAME_LENGTH, 'z'));
+        EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    }
+}
+
+TEST_F(RoomNamesTest, NameCommandManyTimesLeavesNothingOpen) {
+    int before = open_descriptors();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 5; i++) {
+        std::vector<int> keys = typed_name_keys();
+        keys[31] = key_of((char)('a' + i));
+        name_room_through_the_loop(i, keys);
+        EXPECT_EQ(name_of(i), bytes_of(keys));
+        EXPECT_EQ(read_file("names.rom"), bytes_of(keys));
+        pass(); // the strips and panel after the command
+    }
+    EXPECT_EQ(open_descriptors(), before);
+}
