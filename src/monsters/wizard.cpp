@@ -1,15 +1,239 @@
 /*
- * The placement wizard.  (Built with the monsters work.)
+ * The monster placement wizard: one monster_record filled step by step, each
+ * step a guarded handler that the main loop runs in every pass of its state.
+ *
+ * The record is the slot KEY_M reserved, in the room that was current then.
+ * Only state 1 leaves the other commands open; a room change, clear or load
+ * there gives the placement up (the loop and the world file call
+ * give_up_placement), and the start click checks once more that the room and
+ * its count are still the ones KEY_M left before it writes anything, so no
+ * step can ever fill another room's monster or run past monster_table.
  */
 #include "wizard.h"
+
+#include "editor/datafiles.h"
+#include "editor/prompt.h"
+#include "host/host.h"
+#include "world/world.h"
 
 int anchor_col = 0;
 int anchor_row = 0;
 int boundary_axis = 0;
 
-void start_placement() {}
-void take_start_click() {}
-void take_boundary_click() {}
-bool wizard_keys() { return false; }
-void give_up_placement(bool) {}
-void reset_wizard_state() { anchor_col = anchor_row = boundary_axis = 0; }
+// The slot KEY_M reserved (1..8) and its room; 0 while none is.
+static int reserved_room = 0;
+static int reserved_slot = 0;
+
+enum {
+    STATE_IDLE = 0,
+    STATE_START = 1,
+    STATE_FIRST_BOUNDARY = 2,
+    STATE_SECOND_BOUNDARY = 3,
+    STATE_LAST_LEFT = 4,
+    STATE_LAST_RIGHT = 5,
+    STATE_FIRST_RIGHT = 6,
+    STATE_DIRECTION = 7,
+    STATE_SPEED = 8,
+};
+
+enum {
+    CLICK_COLOUR = 69,
+    BOUNDARY_COLOUR = 68,
+    FRAME_COLOUR = 67,
+    STEP_WAIT = 500,
+    LAST_STEP_WAIT = 1000,
+    FRAME_KEY_LIMIT = 170, // KEY_D's ceiling while frames are picked
+    LEFT_BUTTON = 1,
+};
+
+static const char START_PROMPT[] = "Select Start Position";
+static const char START_BLANK[] = "                       ";
+static const char FIRST_BOUNDARY_PROMPT[] = "Select LEFT/TOP boundry";
+static const char LOW_BOUNDARY_PROMPT[] = "         Now Select LOW boundry";
+static const char RIGHT_BOUNDARY_PROMPT[] = "       Now Select RIGHT boundry";
+static const char LAST_LEFT_PROMPT[] = "   Now Select Last LEFT Frame   ";
+static const char LAST_RIGHT_PROMPT[] = "Now Select *LAST* Right Frame      ";
+static const char FIRST_RIGHT_PROMPT[] = "     Now Select *FIRST* Right Frame";
+static const char DIRECTION_PROMPT[] = "Start Direction [L]eft/[R]ight?    ";
+static const char SPEED_PROMPT[] = "Now Select Speed 1-6          ";
+
+// ---------------------------------------------------------------------------
+// The reserved record
+// ---------------------------------------------------------------------------
+
+// Writes field `field` of the reserved record; nothing when no slot is
+// reserved, so a stray call can never land outside the room's eight.
+static void write_field(int field, int value) {
+    if (reserved_slot < 1 || reserved_slot > MAX_MONSTERS)
+        return;
+    if (reserved_room < 0 || reserved_room >= ROOM_COUNT)
+        return;
+    monster_field(reserved_room, reserved_slot, field) = value;
+}
+
+// True while the reserved slot is still the current room's newest: the room
+// has not changed and its count is the one KEY_M set.
+static bool reservation_holds() {
+    return reserved_slot != 0 && room_number() == reserved_room &&
+           monster_count[reserved_room] == reserved_slot;
+}
+
+static bool left_button() { return (host_buttons() & LEFT_BUTTON) != 0; }
+
+// ---------------------------------------------------------------------------
+// KEY_M and the three clicks
+// ---------------------------------------------------------------------------
+
+// Raises the current room's count and reserves the new slot, while the room
+// holds fewer than eight monsters (a loaded count above that blocks it).
+void start_placement() {
+    if (placement_state != STATE_IDLE || !host_key(KEY_M))
+        return;
+    int room = room_number();
+    int count = monster_count[room];
+    if (count < 0 || count > MAX_MONSTERS - 1)
+        return;
+    placement_state = STATE_START;
+    monster_count[room] = count + 1;
+    reserved_room = room;
+    reserved_slot = count + 1;
+    show_prompt(START_PROMPT, CLICK_COLOUR);
+}
+
+// The start cell: column as clicked, row one lower, the selected frame plus
+// one.  Taken whatever tool_mode is, which it puts back to painting: marking
+// armed between KEY_M and this click would otherwise lock both out.
+void take_start_click() {
+    if (placement_state != STATE_START || !left_button())
+        return;
+    if (!reservation_holds()) {
+        // The room or its count changed without the placement being told.
+        give_up_placement(reserved_slot == 0 ||
+                          monster_count[reserved_room] != reserved_slot);
+        return;
+    }
+    tool_mode = TOOL_PAINT;
+    write_field(FIELD_START_COL, cursor_col);
+    write_field(FIELD_START_ROW, cursor_row - 1);
+    placement_state = STATE_FIRST_BOUNDARY;
+    write_field(FIELD_START_FRAME, current_monster + 1);
+    anchor_col = cursor_col;
+    anchor_row = cursor_row;
+    show_prompt(FIRST_BOUNDARY_PROMPT, CLICK_COLOUR);
+    host_rest(STEP_WAIT);
+}
+
+// The two boundary clicks, at the pointer as clamp_pointer has just confined
+// it.  A button still held after the first click's wait takes the second at
+// once, unconfined: the user asked for it by holding on.
+void take_boundary_click() {
+    if (placement_state == STATE_FIRST_BOUNDARY && left_button()) {
+        // The confinement lets at most one of these hold; a click on the
+        // start cell keeps the previous placement's axis.
+        if (cursor_row < anchor_row)
+            boundary_axis = 1;
+        if (cursor_col < anchor_col)
+            boundary_axis = 0;
+        if (boundary_axis == 1)
+            show_prompt(LOW_BOUNDARY_PROMPT, BOUNDARY_COLOUR);
+        if (boundary_axis == 0)
+            show_prompt(RIGHT_BOUNDARY_PROMPT, BOUNDARY_COLOUR);
+        write_field(FIELD_LEFT_TOP_COL, cursor_col + 1);
+        write_field(FIELD_LEFT_TOP_ROW, cursor_row - 1);
+        placement_state = STATE_SECOND_BOUNDARY;
+        host_rest(STEP_WAIT);
+    }
+    if (placement_state == STATE_SECOND_BOUNDARY && left_button()) {
+        show_prompt(LAST_LEFT_PROMPT, FRAME_COLOUR);
+        write_field(FIELD_RIGHT_LOW_COL, cursor_col + 1);
+        write_field(FIELD_RIGHT_LOW_ROW, cursor_row - 1);
+        placement_state = STATE_LAST_LEFT;
+        host_rest(STEP_WAIT);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The keys of states 4 to 8
+// ---------------------------------------------------------------------------
+
+// Stores the selected frame in `field` and moves to `next`; the wait comes
+// before the prompt, so the prompt appears as the next step opens.
+static void take_frame(int field, int next, const char *prompt) {
+    write_field(field, current_monster + 1);
+    placement_state = next;
+    host_rest(STEP_WAIT);
+    show_prompt(prompt, FRAME_COLOUR);
+}
+
+// Stores the direction (1 left, 0 right) and asks for the speed.
+static void take_direction(int direction) {
+    write_field(FIELD_START_DIRECTION, direction);
+    placement_state = STATE_SPEED;
+    host_rest(STEP_WAIT);
+    show_prompt(SPEED_PROMPT, FRAME_COLOUR);
+}
+
+// The strip keys, then the keys of states 7, 8, 4, 5 and 6 in that order,
+// each test seeing the state the earlier ones left.
+bool wizard_keys() {
+    if (placement_state < STATE_LAST_LEFT || placement_state > STATE_SPEED)
+        return false;
+    if (host_key(KEY_E)) {
+        if (current_monster > 0)
+            current_monster--;
+        return true;
+    }
+    if (host_key(KEY_D)) {
+        // 170 at most, and never past the last frame of a short datafile.
+        int limit = last_monster_frame();
+        if (limit > FRAME_KEY_LIMIT)
+            limit = FRAME_KEY_LIMIT;
+        if (current_monster < limit)
+            current_monster++;
+        return true;
+    }
+    if (placement_state == STATE_DIRECTION && host_key(KEY_L))
+        take_direction(1);
+    if (placement_state == STATE_DIRECTION && host_key(KEY_R))
+        take_direction(0);
+    if (placement_state == STATE_SPEED) {
+        for (int digit = 1; digit <= 6; digit++) {
+            if (host_key(KEY_1 + digit - 1)) {
+                write_field(FIELD_SPEED, digit);
+                placement_state = STATE_IDLE;
+                reserved_slot = 0;
+                host_rest(LAST_STEP_WAIT);
+                break;
+            }
+        }
+    }
+    if (placement_state == STATE_LAST_LEFT && host_key(KEY_ENTER))
+        take_frame(FIELD_LAST_LEFT_FRAME, STATE_LAST_RIGHT, LAST_RIGHT_PROMPT);
+    if (placement_state == STATE_LAST_RIGHT && host_key(KEY_ENTER))
+        take_frame(FIELD_LAST_RIGHT_FRAME, STATE_FIRST_RIGHT, FIRST_RIGHT_PROMPT);
+    if (placement_state == STATE_FIRST_RIGHT && host_key(KEY_ENTER))
+        take_frame(FIELD_FIRST_RIGHT_FRAME, STATE_DIRECTION, DIRECTION_PROMPT);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Giving up and the start of a run
+// ---------------------------------------------------------------------------
+
+// Ends a placement still waiting for its start click.  The count goes back
+// down only where it is still the one KEY_M set: a clear or a load has put
+// its own value there, and lowering that would corrupt it.
+void give_up_placement(bool count_replaced) {
+    if (placement_state != STATE_START)
+        return;
+    if (!count_replaced && reserved_slot != 0 && monster_count[reserved_room] == reserved_slot)
+        monster_count[reserved_room] = reserved_slot - 1;
+    placement_state = STATE_IDLE;
+    reserved_slot = 0;
+    show_prompt(START_BLANK, CLICK_COLOUR);
+}
+
+void reset_wizard_state() {
+    anchor_col = anchor_row = boundary_axis = 0;
+    reserved_room = reserved_slot = 0;
+}

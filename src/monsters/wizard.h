@@ -1,6 +1,19 @@
 /*
  * The monster placement wizard: the steps that fill one monster_record, from
  * KEY_M to the speed digit, driven by placement_state.
+ *
+ *   0  no placement            KEY_M reserves the room's next slot
+ *   1  slot reserved           left click: the start cell and start frame
+ *   2  start cell recorded     left click: the left or top boundary
+ *   3  first boundary          left click: the right or low boundary
+ *   4, 5, 6                    KEY_ENTER: last left, last right, first right frame
+ *   7  frames recorded         KEY_L or KEY_R: the start direction
+ *   8  direction recorded      a digit 1..6: the speed, and back to 0
+ *
+ * Every input is a key or button held at the moment of its test; the wait
+ * after (or before) each step's prompt is what keeps one press from counting
+ * twice.  The slot reserved by KEY_M, in the room current then, is the only
+ * one any step writes.
  */
 #pragma once
 
