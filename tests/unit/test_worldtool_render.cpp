@@ -40,12 +40,11 @@ TEST_F(WorldToolTest, RoomPictureIsTheEditorsRoomView) {
     // A cell the room view never draws, away from the pointer and the frame.
     cell_table[FIXTURE_ROOM * ROOM_BLOCK + 7 * ROOM_COLS + 12] = 255;
     save_tables_as("world.rom");
-    // The editor shows the world as a load leaves it.
-    std::vector<unsigned char> bytes = world_bytes();
-    decode_world(bytes.data());
 
-    // The editor's room view of each room: the pointer covers one cell, so
-    // each room is seen twice with the pointer in two places.
+    // The editor's room view of each room as it was made, before the world
+    // went through the file (a boundary in the top row still -1): the
+    // pointer covers one cell, so each room is seen twice with the pointer
+    // in two places.
     const int rooms[] = {FIXTURE_ROOM, FIXTURE_EDGE_ROOM};
     std::vector<int> editor_view[2];
     for (int i = 0; i < 2; i++) {
@@ -86,6 +85,25 @@ TEST_F(WorldToolTest, RoomPictureIsTheEditorsRoomView) {
                         png.palette[c].b == datafile_palette[c].b)
                 << "palette entry " << c;
     }
+}
+
+TEST_F(WorldToolTest, PictureShowsBackgroundTilesAndMarkersClippedToTheRoom) {
+    build_fixture_world();
+    save_tables_as("world.rom");
+    ToolRun run = run_worldtool({"render", "world.rom", "edge.png", "--room", "31"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PngPicture png;
+    ASSERT_TRUE(read_png("edge.png", png));
+    // Empty cells in the room's background colour; a painted cell's tile.
+    EXPECT_EQ(getpixel(png.bitmap, 8 * 1 + 3, 8 * 2 + 3), 9);
+    EXPECT_NE(getpixel(png.bitmap, 8 * 3, 8 * 7), 9);
+    // The monster in the last column: the left half of its 16 x 16 frame is
+    // in the room (sample frame 100 is colour 32 + 100 % 64 at x 4..11,
+    // y 2..13), the right half past x 255 is cut away.
+    EXPECT_EQ(getpixel(png.bitmap, 31 * 8 + 5, 4 * 8 + 6), 32 + 100 % 64);
+    // Line 1 runs from (8c + 8, 8r + 8) = (256, 40) to (248, 8): inside the
+    // room only its left part, ending at (248, 8).
+    EXPECT_EQ(getpixel(png.bitmap, 248, 8), 4);
 }
 
 TEST_F(WorldToolTest, ScaleEnlargesEveryPixel) {

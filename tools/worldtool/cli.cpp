@@ -5,6 +5,7 @@
 #include "worldtool.h"
 
 #include "check.h"
+#include "decoding.h"
 #include "diff.h"
 #include "editor/datafiles.h"
 #include "host/host.h"
@@ -220,6 +221,7 @@ static int run_render(const CommandLine &line, std::string &err) {
         return trouble(fault, err);
     if (!load_tool_datafiles(data_dir, fault))
         return trouble(fault, err);
+    restore_editor_values();
     BITMAP *picture = room >= 0 ? render_room(room) : render_map();
     if (!picture) {
         unload_datafiles();

@@ -38,6 +38,21 @@ std::string escape_name(const unsigned char *name) {
     return text;
 }
 
+void restore_editor_values() {
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        int32_t *block = &cell_table[r * ROOM_BLOCK];
+        for (int s : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
+            block[s] = decode_neighbour(block[s]);
+    }
+    for (int i = 0; i < MONSTER_TABLE_SIZE; i++) {
+        int f = i % MONSTER_FIELDS;
+        if (is_empty_field(monster_table[i]))
+            monster_table[i] = EMPTY_MONSTER_FIELD;
+        else if (f == FIELD_START_ROW || f == FIELD_LEFT_TOP_ROW || f == FIELD_RIGHT_LOW_ROW)
+            monster_table[i] = decode_row_field(monster_table[i]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Rooms and monster records
 // ---------------------------------------------------------------------------

@@ -30,6 +30,13 @@ int decode_neighbour(int32_t value);
 // and double quote escaped, every other byte as \xNN.
 std::string escape_name(const unsigned char *name);
 
+// Puts back into the tables the values the editor held before the world
+// went through a file: -1 for a row field of 255, -5 for a monster field of
+// 251, -9..-1 for neighbours of 247..255.  Drawing from the tables then
+// shows a monster in the top row where the editor showed it, rather than
+// 2048 pixels below the room.
+void restore_editor_values();
+
 // ---------------------------------------------------------------------------
 // Rooms and monster records
 // ---------------------------------------------------------------------------
