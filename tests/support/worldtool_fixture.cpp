@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+// Runs the tool in-process and keeps what it printed.
 ToolRun run_worldtool(std::initializer_list<std::string> args) {
     std::vector<const char *> argv{"worldtool"};
     for (const std::string &a : args)
@@ -38,6 +39,7 @@ void place_monster(int r, int k, int col, int row, int col1, int row1, int col2,
     monster_field(r, k, FIELD_START_DIRECTION) = direction;
 }
 
+// The fixture rooms, on top of whatever the tables hold.
 void build_fixture_world() {
     int32_t *room = &cell_table[FIXTURE_ROOM * ROOM_BLOCK];
     // A diagonal of tiles, a filled row, and the highest tile drawn.
@@ -73,6 +75,7 @@ void build_fixture_world() {
     cell_table[SLOT_RU] = -9;
 }
 
+// The tables through the editor's encoder.
 std::vector<unsigned char> world_bytes() {
     std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
     encode_world(bytes.data());
@@ -81,11 +84,13 @@ std::vector<unsigned char> world_bytes() {
 
 void save_tables_as(const std::string &path) { ASSERT_TRUE(write_file(path, world_bytes())); }
 
+// Frees the picture.
 PngPicture::~PngPicture() {
     if (bitmap)
         destroy_bitmap(bitmap);
 }
 
+// Loads a PNG as palette indices and its palette.
 bool read_png(const std::string &path, PngPicture &picture) {
     // Keep the file's palette indices: an 8-bit picture, no conversion.
     set_color_depth(8);

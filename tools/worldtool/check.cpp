@@ -81,6 +81,7 @@ static void check_field_range(RecordCheck &c, int f, int frame_count) {
     }
 }
 
+// A cell as "(col,row)".
 static std::string cell_text(int col, int row) {
     return "(" + std::to_string(col) + "," + std::to_string(row) + ")";
 }
@@ -143,6 +144,7 @@ static void check_geometry(RecordCheck &c) {
 // The world
 // ---------------------------------------------------------------------------
 
+// The length problem line, or "".
 std::string size_problem(long size) {
     if (size == WORLD_FILE_SIZE)
         return "";
@@ -172,6 +174,7 @@ static void check_cells(int room, int frame_count, std::vector<std::string> &pro
     }
 }
 
+// Counts first, then each room's cells and counted records.
 std::vector<std::string> check_world(int frame_count) {
     std::vector<std::string> problems;
     // Rooms 60..69 are off the map but their counts travel in the file too.

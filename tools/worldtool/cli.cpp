@@ -182,6 +182,7 @@ static int usage_error(const std::string &command, const std::string &what, cons
     return EXIT_TROUBLE;
 }
 
+// Reports a file or library failure and gives its exit status.
 static int trouble(const std::string &what, std::string &err) {
     err += "worldtool: " + what + "\n";
     return EXIT_TROUBLE;
@@ -201,6 +202,7 @@ static bool load_tool_datafiles(const std::string &dir, std::string &err) {
 // Commands
 // ---------------------------------------------------------------------------
 
+// render: the world file, the datafiles, the picture, the PNG.
 static int run_render(const CommandLine &line, std::string &err) {
     int room = -1, scale = 1;
     auto option = line.options.find("--room");
@@ -233,6 +235,7 @@ static int run_render(const CommandLine &line, std::string &err) {
     return written ? EXIT_DONE : trouble(fault, err);
 }
 
+// info: the description as text or JSON.
 static int run_info(const CommandLine &line, std::string &out, std::string &err) {
     std::string fault;
     if (!load_world_for_tool(line.files[0], fault))
@@ -241,6 +244,7 @@ static int run_info(const CommandLine &line, std::string &out, std::string &err)
     return EXIT_DONE;
 }
 
+// check: the length, then everything check_world looks at.
 static int run_check(const CommandLine &line, std::string &out, std::string &err) {
     const std::string &path = line.files[0];
     std::string fault;
@@ -277,6 +281,7 @@ static int run_check(const CommandLine &line, std::string &out, std::string &err
     return EXIT_FOUND;
 }
 
+// diff: the first world copied, the second read over the tables.
 static int run_diff(const CommandLine &line, std::string &out, std::string &err) {
     std::string fault;
     if (!load_world_for_tool(line.files[0], fault))
@@ -293,6 +298,7 @@ static int run_diff(const CommandLine &line, std::string &out, std::string &err)
 // The tool
 // ---------------------------------------------------------------------------
 
+// Picks the command, parses its arguments and runs it.
 int worldtool_run(int argc, const char *const *argv, std::string &out, std::string &err) {
     if (argc < 2)
         return usage_error("", "needs a command", MAIN_HELP, err);

@@ -15,11 +15,13 @@ bool is_empty_field(int32_t value) { return value == 251 || value == EMPTY_MONST
 
 int decode_row_field(int32_t value) { return value == 255 ? -1 : (int)value; }
 
+// A neighbour byte back to -9..68.
 int decode_neighbour(int32_t value) {
     // Real neighbours lie in -9..68, so a byte of 128 or more is a negative one.
     return (value >= 128 && value <= 255) ? (int)value - 256 : (int)value;
 }
 
+// The 32 name bytes as escaped text.
 std::string escape_name(const unsigned char *name) {
     std::string text;
     for (int i = 0; i < NAME_LENGTH; i++) {
@@ -38,6 +40,7 @@ std::string escape_name(const unsigned char *name) {
     return text;
 }
 
+// Row fields, empty slots and neighbours back to the editor's values.
 void restore_editor_values() {
     for (int r = 0; r < ROOM_COUNT; r++) {
         int32_t *block = &cell_table[r * ROOM_BLOCK];
@@ -57,6 +60,7 @@ void restore_editor_values() {
 // Rooms and monster records
 // ---------------------------------------------------------------------------
 
+// Counts the non-zero cells of a block.
 int painted_cells(const int32_t *block) {
     int n = 0;
     for (int i = 0; i < ROOM_CELLS; i++)
@@ -65,6 +69,7 @@ int painted_cells(const int32_t *block) {
     return n;
 }
 
+// Cells, axis, bounds and frames of one record.
 MonsterFacts decode_monster(const int32_t *record) {
     MonsterFacts m{};
     m.complete = true;
@@ -104,6 +109,7 @@ const char *axis_name(int axis) {
     return axis == AXIS_ROW ? "row" : axis == AXIS_COLUMN ? "column" : "none";
 }
 
+// The start direction in words.
 std::string direction_name(int direction) {
     if (direction == 1)
         return "left";
@@ -112,6 +118,7 @@ std::string direction_name(int direction) {
     return std::to_string(direction);
 }
 
+// One line for info and diff.
 std::string describe_monster(const MonsterFacts &m) {
     char line[256];
     std::string patrol;
@@ -130,6 +137,7 @@ std::string describe_monster(const MonsterFacts &m) {
     return line;
 }
 
+// The count, kept within the eight slots.
 int counted_slots(int32_t count) {
     if (count < 0)
         return 0;

@@ -16,6 +16,7 @@ enum { CELLS_SHOWN = 5 };
 // Pieces of a room
 // ---------------------------------------------------------------------------
 
+// The marked cell, or "none".
 static std::string mark_text(const int32_t *block) {
     if (block[SLOT_MARK_TAG] == 0)
         return "none";
@@ -24,6 +25,7 @@ static std::string mark_text(const int32_t *block) {
     return t;
 }
 
+// The four stored neighbours, decoded.
 static std::string neighbours_text(const int32_t *block) {
     std::string t;
     appendf(t, "left %d, right %d, down %d, up %d", decode_neighbour(block[SLOT_RL]),
@@ -32,6 +34,7 @@ static std::string neighbours_text(const int32_t *block) {
     return t;
 }
 
+// How many cells changed, the first few by position.
 static void diff_cells(const int32_t *a, const int32_t *b, std::string &out) {
     int changed = 0;
     std::string shown;
@@ -55,6 +58,7 @@ static bool is_named_slot(int s) {
            s == SLOT_MARK_TAG;
 }
 
+// The cells and property slots of one room block.
 static void diff_block(const int32_t *a, const int32_t *b, std::string &out) {
     diff_cells(a, b, out);
     if (a[SLOT_BACKGROUND] != b[SLOT_BACKGROUND])
@@ -75,6 +79,7 @@ static void diff_block(const int32_t *a, const int32_t *b, std::string &out) {
         appendf(out, "  other slots: %d changed\n", other);
 }
 
+// Whether two records hold the same twelve fields.
 static bool same_record(const int32_t *a, const int32_t *b) {
     for (int f = 0; f < MONSTER_FIELDS; f++)
         if (a[f] != b[f])
@@ -82,6 +87,7 @@ static bool same_record(const int32_t *a, const int32_t *b) {
     return true;
 }
 
+// The count and the eight slots of room r.
 static void diff_monsters(int r, std::string &out) {
     int32_t count_a = copy_monster_count[r], count_b = monster_count[r];
     if (count_a != count_b)
@@ -124,6 +130,7 @@ static int changes_off_the_map() {
     return changed;
 }
 
+// Each changed room's section, then what lies off the map.
 std::string diff_worlds() {
     std::string out;
     for (int r = 0; r < ROOM_COUNT; r++) {

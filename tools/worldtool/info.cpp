@@ -14,6 +14,7 @@
 // Text
 // ---------------------------------------------------------------------------
 
+// Rooms 0..59 as indented text.
 std::string world_info_text() {
     std::string out;
     for (int r = 0; r < ROOM_COUNT; r++) {
@@ -42,6 +43,7 @@ std::string world_info_text() {
 
 static nlohmann::json cell_json(int col, int row) { return {{"col", col}, {"row", row}}; }
 
+// One decoded record as a JSON object.
 static nlohmann::json monster_json(int k, const MonsterFacts &m) {
     nlohmann::json j;
     j["slot"] = k;
@@ -63,6 +65,7 @@ static nlohmann::json monster_json(int k, const MonsterFacts &m) {
     return j;
 }
 
+// Rooms 0..59 as one JSON document.
 std::string world_info_json() {
     nlohmann::json rooms = nlohmann::json::array();
     for (int r = 0; r < ROOM_COUNT; r++) {

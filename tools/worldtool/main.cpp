@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+// Runs the tool, prints its output and exits with its status.
 int main(int argc, char **argv) {
     std::string out, err;
     int status = worldtool_run(argc, argv, out, err);

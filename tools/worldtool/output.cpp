@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+// Formats into the end of `out`, any length.
 void appendf(std::string &out, const char *format, ...) {
     va_list args;
     va_start(args, format);

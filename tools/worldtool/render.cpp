@@ -23,6 +23,7 @@ int map_room_x(int room) { return MAP_GRID + (room % MAP_WIDTH) * MAP_PITCH_X; }
 
 int map_room_y(int room) { return MAP_GRID + (room / MAP_WIDTH) * MAP_PITCH_Y; }
 
+// One room, clipped to its own box.
 void draw_room_picture(BITMAP *target, int x, int y, int room) {
     // The sub-bitmap clips, so a monster in the last column or a boundary
     // line running below the room stays inside its own box.
@@ -35,6 +36,7 @@ void draw_room_picture(BITMAP *target, int x, int y, int room) {
     destroy_bitmap(box);
 }
 
+// A picture of one room alone.
 BITMAP *render_room(int room) {
     BITMAP *picture = create_bitmap_ex(8, ROOM_BOX_W, ROOM_BOX_H);
     if (picture)
@@ -63,6 +65,7 @@ static void draw_caption(BITMAP *target, int room) {
     draw_text(target, name, x, y + 11, MAP_CAPTION_COLOUR);
 }
 
+// Grid, rooms and captions of the whole map.
 BITMAP *render_map() {
     BITMAP *picture = create_bitmap_ex(8, MAP_PICTURE_W, MAP_PICTURE_H);
     if (!picture)
@@ -83,6 +86,7 @@ BITMAP *render_map() {
 // PNG output
 // ---------------------------------------------------------------------------
 
+// Enlarges if asked and saves with the tile palette.
 bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std::string &err) {
     BITMAP *out = picture;
     if (scale > 1) {

@@ -25,6 +25,7 @@ static std::string unreadable(const std::string &path, int error) {
     return path + ": cannot read it: " + std::strerror(error);
 }
 
+// The length of a readable regular file, or -1 with the reason.
 long world_file_size(const std::string &path, std::string &err) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -44,6 +45,7 @@ long world_file_size(const std::string &path, std::string &err) {
     return (long)st.st_size;
 }
 
+// The editor's reader, with its failure put into words.
 bool load_world_for_tool(const std::string &path, std::string &err) {
     if (read_world_file(path.c_str()))
         return true;
@@ -72,6 +74,7 @@ const unsigned char *copy_room_names = names_copy;
 const int32_t *copy_monster_count = counts_copy;
 const int32_t *copy_monster_table = monsters_copy;
 
+// Copies the four tables as they stand.
 void copy_world_tables() {
     std::memcpy(cells_copy, cell_table, sizeof cells_copy);
     std::memcpy(names_copy, room_names, sizeof names_copy);
