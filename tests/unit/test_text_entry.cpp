@@ -51,6 +51,7 @@ TEST_F(EditorTest, PromptsStandAtTheLineInTheirColours) {
          [] { entry_keys(keys_of("w") + std::vector<int>{enter_key()}); save_world(); }, 0},
         {"      Thank You!       ", 8, "save_world",
          [] { entry_keys(keys_of("w") + std::vector<int>{enter_key()}); save_world(); }, 1},
+        // Loads "w", saved by the rows above, so no failure covers the line.
         {"Please Type file name", 8, "load_world",
          [] { entry_keys(keys_of("w") + std::vector<int>{enter_key()}); load_world(); }, 0},
         {"      Thank You!       ", 8, "finish_entry", [] { finish_entry(); }, 0},
