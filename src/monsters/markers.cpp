@@ -37,6 +37,7 @@ enum {
 // A column field names a cell of the view, or the one just right of it.
 static bool in_view(int32_t col) { return col >= VIEW_FIRST_COL && col <= VIEW_LAST_COL; }
 
+// A coordinate the library can be handed safely.
 static bool fits(int64_t v) { return v >= -COORD_LIMIT && v <= COORD_LIMIT; }
 
 // The start frame's image, when `start_frame` - 1 names a frame of

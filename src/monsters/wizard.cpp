@@ -78,6 +78,7 @@ static bool reservation_holds() {
            monster_count[reserved_room] == reserved_slot;
 }
 
+// The left button as the pointer was last sampled.
 static bool left_button() { return (host_buttons() & LEFT_BUTTON) != 0; }
 
 // ---------------------------------------------------------------------------
@@ -233,6 +234,7 @@ void give_up_placement(bool count_replaced) {
     show_prompt(START_BLANK, CLICK_COLOUR);
 }
 
+// Start-of-run values: no anchor, row axis, no slot reserved.
 void reset_wizard_state() {
     anchor_col = anchor_row = boundary_axis = 0;
     reserved_room = reserved_slot = 0;

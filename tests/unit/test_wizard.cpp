@@ -442,6 +442,48 @@ TEST_F(WizardTest, TheLowestHeldDigitIsTheSpeedAndAHeldDigitSetsTheRoomOption) {
     }
 }
 
+TEST_F(WizardTest, TheKeysOfStatesSevenAndEightAreTestedBeforeTheFrameKeys) {
+    struct Case {
+        const char *name;
+        int from_state;
+        std::vector<int> keys;
+        int waits_held;
+        int state_after;
+        int direction, speed;
+        std::vector<int> waits;
+    } cases[] = {
+        // Direction and speed keys count only in their own states.
+        {"L and 3 in state 4", 4, {KEY_L, KEY_3}, 1, 4, -5, -5, {5}},
+        // L is tested before ENTER: held with it in state 6, it waits for
+        // the next pass (where it is no longer held).
+        {"ENTER and L in state 6", 6, {KEY_ENTER, KEY_L}, 2, 7, -5, -5, {500, 5}},
+        // The digits come right after L: direction and speed in one pass.
+        {"L and 3 in state 7", 7, {KEY_L, KEY_3}, 2, 0, 1, 3, {500, 1000, 5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        pass();
+        reach_frame_keys(10, 5, 4, 5, 20, 5);
+        ASSERT_FALSE(HasFatalFailure());
+        while (placement_state < c.from_state) {
+            hold_key_for_waits(KEY_ENTER, 1);
+            pass();
+        }
+        ASSERT_EQ(placement_state, c.from_state);
+        script_waits.clear();
+        for (int k : c.keys)
+            hold_key_for_waits(k, c.waits_held);
+        pass();
+        EXPECT_EQ(placement_state, c.state_after);
+        EXPECT_EQ(field(0, 1, FIELD_START_DIRECTION), c.direction);
+        EXPECT_EQ(field(0, 1, FIELD_SPEED), c.speed);
+        EXPECT_EQ(script_waits, c.waits);
+        pass();
+        EXPECT_EQ(placement_state, c.state_after);
+    }
+}
+
 TEST_F(WizardTest, KeyMHeldPastTheSpeedWaitStartsTheNextPlacementInTheSamePass) {
     pass();
     reach_frame_keys(10, 5, 4, 5, 20, 5);
