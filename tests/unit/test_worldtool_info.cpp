@@ -42,6 +42,7 @@ TEST_F(WorldToolTest, InfoJsonParsesBackToTheFixture) {
     const nlohmann::json &row = room["monsters"][0];
     EXPECT_EQ(row["slot"], 1);
     EXPECT_EQ(row["complete"], true);
+    EXPECT_EQ(row["never_placed"], false);
     EXPECT_EQ(row["start"], nlohmann::json({{"col", 10}, {"row", 6}}));
     EXPECT_EQ(row["axis"], "row");
     EXPECT_EQ(row["bounds"], nlohmann::json({5, 20}));
@@ -68,6 +69,8 @@ TEST_F(WorldToolTest, InfoJsonParsesBackToTheFixture) {
 TEST_F(WorldToolTest, InfoTextDescribesEachRoom) {
     build_fixture_world();
     monster_count[20] = 9; // more than the eight slots: shown, eight decoded
+    place_monster(20, 1, 3, 3, 1, 3, 6, 3, {1, 2, 3, 4}, 2, 0);
+    monster_field(20, 1, FIELD_SPEED) = EMPTY_MONSTER_FIELD;
     save_tables_as("world.rom");
     ToolRun run = run_worldtool({"info", "world.rom"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -85,8 +88,12 @@ TEST_F(WorldToolTest, InfoTextDescribesEachRoom) {
     ASSERT_NE(room20, std::string::npos);
     std::string section = run.out.substr(room20, run.out.find("room 21 ") - room20);
     EXPECT_NE(section.find("  monsters 9\n"), std::string::npos) << section;
-    EXPECT_NE(section.find("    slot 8: "), std::string::npos) << section;
-    EXPECT_NE(section.find("(incomplete)"), std::string::npos) << section;
+    EXPECT_NE(section.find("    slot 8: never placed (every field holds the empty-slot value)\n"), std::string::npos)
+        << section;
+    EXPECT_NE(section.find("    slot 1: start (3,3), row patrol, columns 1..6, frames 1 2 3 4, direction right, "
+                           "speed 251 (incomplete)\n"),
+              std::string::npos)
+        << section;
     EXPECT_EQ(section.find("slot 9"), std::string::npos) << section;
     EXPECT_NE(run.out.find("room 59 "), std::string::npos);
     EXPECT_EQ(run.out.find("room 60 "), std::string::npos);

@@ -72,10 +72,12 @@ int painted_cells(const int32_t *block) {
 // Cells, axis, bounds and frames of one record.
 MonsterFacts decode_monster(const int32_t *record) {
     MonsterFacts m{};
-    m.complete = true;
+    int empty = 0;
     for (int f = 0; f < MONSTER_FIELDS; f++)
         if (is_empty_field(record[f]))
-            m.complete = false;
+            empty++;
+    m.complete = empty == 0;
+    m.never_placed = empty == MONSTER_FIELDS;
     // Start columns are stored as clicked, boundary columns one higher, and
     // every row one lower than the clicked cell.
     m.start_col = record[FIELD_START_COL];
@@ -120,6 +122,8 @@ std::string direction_name(int direction) {
 
 // One line for info and diff.
 std::string describe_monster(const MonsterFacts &m) {
+    if (m.never_placed)
+        return "never placed (every field holds the empty-slot value)";
     char line[256];
     std::string patrol;
     if (m.axis == AXIS_ROW)

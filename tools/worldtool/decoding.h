@@ -49,6 +49,7 @@ enum { AXIS_NONE = 0, AXIS_ROW = 1, AXIS_COLUMN = 2 };
 // A monster record decoded into cells and frames.
 struct MonsterFacts {
     bool complete;               // no field holds the empty-slot value
+    bool never_placed;           // every field does
     int start_col, start_row;    // the start cell
     int first_col, first_row;    // the first boundary cell (left or top)
     int second_col, second_row;  // the second boundary cell (right or low)

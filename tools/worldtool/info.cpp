@@ -48,6 +48,7 @@ static nlohmann::json monster_json(int k, const MonsterFacts &m) {
     nlohmann::json j;
     j["slot"] = k;
     j["complete"] = m.complete;
+    j["never_placed"] = m.never_placed;
     j["start"] = cell_json(m.start_col, m.start_row);
     j["axis"] = axis_name(m.axis);
     if (m.axis != AXIS_NONE)
