@@ -89,7 +89,7 @@ struct CommandLine {
     bool help = false;
 };
 
-struct CommandSpec {
+struct CommandForm {
     const char *name;
     const char *help;
     int files;                 // file arguments it takes
@@ -97,7 +97,7 @@ struct CommandSpec {
     const char *flag_options;  // options without a value
 };
 
-static const CommandSpec COMMANDS[] = {
+static const CommandForm COMMANDS[] = {
     {"render", RENDER_HELP, 2, "--data --room --scale", ""},
     {"info", INFO_HELP, 1, "", "--json"},
     {"check", CHECK_HELP, 1, "--data", ""},
@@ -111,7 +111,7 @@ static bool listed(const char *list, const std::string &name) {
 }
 
 // Splits the arguments after the command; "" or the usage error.
-static std::string parse_arguments(const CommandSpec &spec, int argc, const char *const *argv,
+static std::string parse_arguments(const CommandForm &form, int argc, const char *const *argv,
                                    CommandLine &line) {
     bool only_files = false;
     for (int i = 2; i < argc; i++) {
@@ -136,13 +136,13 @@ static std::string parse_arguments(const CommandSpec &spec, int argc, const char
             value = arg.substr(eq + 1);
             has_value = true;
         }
-        if (listed(spec.value_options, name)) {
+        if (listed(form.value_options, name)) {
             if (!has_value) {
                 if (i + 1 >= argc)
                     return name + " needs a value";
                 value = argv[++i];
             }
-        } else if (listed(spec.flag_options, name)) {
+        } else if (listed(form.flag_options, name)) {
             if (has_value)
                 return name + " takes no value";
         } else {
@@ -154,10 +154,10 @@ static std::string parse_arguments(const CommandSpec &spec, int argc, const char
     }
     if (line.help)
         return "";
-    if ((int)line.files.size() < spec.files)
-        return spec.files == 1 ? "needs a world file" : "needs two files";
-    if ((int)line.files.size() > spec.files)
-        return "too many arguments: " + line.files[spec.files];
+    if ((int)line.files.size() < form.files)
+        return form.files == 1 ? "needs a world file" : "needs two files";
+    if ((int)line.files.size() > form.files)
+        return "too many arguments: " + line.files[form.files];
     return "";
 }
 
@@ -307,18 +307,18 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
         out += MAIN_HELP;
         return EXIT_DONE;
     }
-    const CommandSpec *spec = nullptr;
-    for (const CommandSpec &c : COMMANDS)
+    const CommandForm *form = nullptr;
+    for (const CommandForm &c : COMMANDS)
         if (command == c.name)
-            spec = &c;
-    if (!spec)
+            form = &c;
+    if (!form)
         return usage_error("", "unknown command '" + command + "'", MAIN_HELP, err);
     CommandLine line;
-    std::string fault = parse_arguments(*spec, argc, argv, line);
+    std::string fault = parse_arguments(*form, argc, argv, line);
     if (!fault.empty())
-        return usage_error(command, fault, spec->help, err);
+        return usage_error(command, fault, form->help, err);
     if (line.help) {
-        out += spec->help;
+        out += form->help;
         return EXIT_DONE;
     }
     if (command == "render")
