@@ -1,0 +1,83 @@
+/*
+ * Looking at a world file before the editor's reader takes it, and the
+ * copy of the tables that comparing two worlds needs.
+ */
+#include "world_input.h"
+
+#include "world/world.h"
+#include "world/world_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+// One line saying why `path` cannot be read, from an errno value.
+static std::string unreadable(const std::string &path, int error) {
+    if (error == EISDIR)
+        return path + ": is a folder, not a world file";
+    if (error == EINVAL)
+        return path + ": is not a regular file";
+    return path + ": cannot read it: " + std::strerror(error);
+}
+
+// The length of a readable regular file, or -1 with the reason.
+long world_file_size(const std::string &path, std::string &err) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        err = unreadable(path, errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        err = unreadable(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return -1;
+    }
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        err = unreadable(path, errno);
+        return -1;
+    }
+    std::fclose(f);
+    return (long)st.st_size;
+}
+
+// The editor's reader, with its failure put into words.
+bool load_world_for_tool(const std::string &path, std::string &err) {
+    if (read_world_file(path.c_str()))
+        return true;
+    if (world_file_error != 0) {
+        err = unreadable(path, world_file_error);
+        return false;
+    }
+    long size = world_file_size(path, err);
+    if (size >= 0)
+        err = path + ": is " + std::to_string(size) + " bytes, too short for a world file (" +
+              std::to_string((int)WORLD_FILE_SIZE) + " bytes)";
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The copy
+// ---------------------------------------------------------------------------
+
+static int32_t cells_copy[CELL_TABLE_SIZE];
+static unsigned char names_copy[ROOM_NAMES_SIZE];
+static int32_t counts_copy[ROOM_SLOTS];
+static int32_t monsters_copy[MONSTER_TABLE_SIZE];
+
+const int32_t *copy_cell_table = cells_copy;
+const unsigned char *copy_room_names = names_copy;
+const int32_t *copy_monster_count = counts_copy;
+const int32_t *copy_monster_table = monsters_copy;
+
+// Copies the four tables as they stand.
+void copy_world_tables() {
+    std::memcpy(cells_copy, cell_table, sizeof cells_copy);
+    std::memcpy(names_copy, room_names, sizeof names_copy);
+    std::memcpy(counts_copy, monster_count, sizeof counts_copy);
+    std::memcpy(monsters_copy, monster_table, sizeof monsters_copy);
+}
