@@ -177,6 +177,28 @@ class Editor:
             self.key(ch if ch.isalnum() else {"." : "period", " ": "space"}[ch], hold_ms)
             time.sleep(0.03)
 
+    def type_into_entry(self, text, text_colour):
+        """Types text into a running text entry, each key checked by its echo
+        on the name line (keys typed before the entry's flush are dropped,
+        so a key that does not echo is typed again)."""
+        for i, ch in enumerate(text):
+            name = ch if ch.isalnum() else {".": "period", " ": "space"}[ch]
+
+            def echoed():
+                p = self.grab()
+                return any(close_to(p[130 + y][8 * i + x], text_colour)
+                           for y in range(8) for x in range(8))
+
+            deadline = time.monotonic() + 10
+            while True:
+                self.key(name, 30)
+                try:
+                    wait_until(echoed, 0.3 if i == 0 else 3, "the echo of " + repr(ch))
+                    break
+                except AssertionError:
+                    if i > 0 or time.monotonic() > deadline:
+                        raise
+
     def button(self, number, down):
         self.display.run("xdotool", "mousedown" if down else "mouseup", str(number))
 
