@@ -628,7 +628,7 @@ std::vector<DatObject> make_tiles() {
     t.push_back(tile(STAR, GOLD, DARK_GREY));
     t.push_back(tile(SWITCH_OFF, RED, LIGHT_GREY));
     t.push_back(tile(SWITCH_ON, SLIME, LIGHT_GREY));
-    t.push_back(tile(GEM, CRYSTAL, DARK_GREY));
+    t.push_back(tile(POTION, RED, WOOD));
     t.push_back(tile(BELL, GOLD, DARK_GREY));
 
     // 112..123: machinery.

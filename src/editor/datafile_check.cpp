@@ -428,17 +428,16 @@ std::string check_datafile_file(const std::string &path) {
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         return std::string("cannot open: ") + std::strerror(errno);
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if ((long)bytes.size() > MAX_FILE_BYTES) {
-            std::fclose(f);
-            return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
-        }
+    long length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        length = std::ftell(f);
+    if (length > MAX_FILE_BYTES) {
+        std::fclose(f);
+        return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
     }
-    bool failed = std::ferror(f) != 0;
+    std::rewind(f);
+    std::vector<unsigned char> bytes(length > 0 ? (size_t)length : 0);
+    bool failed = length < 0 || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size();
     std::fclose(f);
     if (failed)
         return "cannot read it";
