@@ -54,6 +54,7 @@ DatObject dat_file(const std::vector<DatObject> &children) {
 // Byte building
 // ---------------------------------------------------------------------------
 
+// Appends a big-endian 32-bit value.
 static void put32(std::vector<unsigned char> &v, uint32_t x) {
     v.push_back((unsigned char)(x >> 24));
     v.push_back((unsigned char)(x >> 16));
@@ -61,11 +62,13 @@ static void put32(std::vector<unsigned char> &v, uint32_t x) {
     v.push_back((unsigned char)x);
 }
 
+// Appends a big-endian 16-bit value.
 static void put16(std::vector<unsigned char> &v, uint32_t x) {
     v.push_back((unsigned char)(x >> 8));
     v.push_back((unsigned char)x);
 }
 
+// Appends a 4-character tag, padded with spaces.
 static void put_tag(std::vector<unsigned char> &v, const std::string &t) {
     std::string four = t;
     four.resize(4, ' ');
@@ -211,7 +214,7 @@ std::vector<unsigned char> object_bytes(const DatObject &o, bool old_format) {
     if (o.compressed) {
         std::vector<unsigned char> packed = lzss_compress(payload);
         put32(v, (uint32_t)packed.size());
-        put32(v, (uint32_t)-(int32_t)payload.size());
+        put32(v, (uint32_t) - (int32_t)payload.size());
         append_bytes(v, packed);
     } else {
         put32(v, (uint32_t)payload.size());
@@ -237,10 +240,12 @@ std::vector<unsigned char> packfile_bytes(const std::vector<unsigned char> &body
     return v;
 }
 
+// The whole file: wrapper, header and objects.
 std::vector<unsigned char> datafile_bytes(const std::vector<DatObject> &objects, DatFormat format) {
     return packfile_bytes(datafile_body(objects, format.old_format), format.compressed);
 }
 
+// Writes the whole file at once.
 bool write_datafile(const std::string &path, const std::vector<DatObject> &objects,
                     DatFormat format) {
     std::vector<unsigned char> v = datafile_bytes(objects, format);
@@ -270,11 +275,14 @@ enum {
     LZSS_HASH_BITS = 13,
 };
 
+// A hash of the three bytes at `pos`, for the match search.
 static unsigned lzss_hash(const std::vector<unsigned char> &in, size_t pos) {
     unsigned h = (unsigned)in[pos] << 10 ^ (unsigned)in[pos + 1] << 5 ^ in[pos + 2];
     return (h * 2654435761u) >> (32 - LZSS_HASH_BITS);
 }
 
+// Greedy LZSS: the longest match found along a short hash chain, else a
+// literal.
 std::vector<unsigned char> lzss_compress(const std::vector<unsigned char> &in) {
     std::vector<unsigned char> out;
     std::vector<long> head(1u << LZSS_HASH_BITS, -1);

@@ -52,17 +52,17 @@ enum Ramp {
     ORANGE = 216,
     SKY = 224,
     VIOLET = 232,
-    DARK_GREY = 16, // the first half of the grey ramp, 16..23
+    DARK_GREY = 16,  // the first half of the grey ramp, 16..23
     LIGHT_GREY = 24, // its second half, 24..31
 };
 
 // Fixed colours named in the pictures.
 enum {
     BLACK = 0,
-    CAPTION = 4,  // the editor's captions and most text
-    PROMPT = 8,   // prompts of the text entry
-    FRAME = 12,   // the frames round the room view and strips
-    MARK = 14,    // the current room on the map
+    CAPTION = 4, // the editor's captions and most text
+    PROMPT = 8,  // prompts of the text entry
+    FRAME = 12,  // the frames round the room view and strips
+    MARK = 14,   // the current room on the map
     WHITE = 15,
     OUTLINE = 17, // near black, for sprite outlines that must not vanish
     FOAM = 249,
@@ -74,6 +74,7 @@ struct Rgb {
     int r, g, b;
 };
 
+// Sets palette entry `i`.
 void set_colour(std::vector<unsigned char> &pal, int i, Rgb c) {
     pal[i * 3] = (unsigned char)c.r;
     pal[i * 3 + 1] = (unsigned char)c.g;
@@ -90,6 +91,8 @@ void set_ramp(std::vector<unsigned char> &pal, int base, Rgb dark, Rgb mid, Rgb 
     }
 }
 
+// The 256 colours: the editor's own, a grey ramp, the material ramps and
+// the animated entries.
 std::vector<unsigned char> make_palette() {
     std::vector<unsigned char> pal(768, 0);
     // 1..15: the editor's own colours and a few plain ones.
@@ -134,12 +137,12 @@ std::vector<unsigned char> make_palette() {
     set_ramp(pal, SKY, {6, 10, 24}, {20, 30, 48}, {44, 52, 63});
     set_ramp(pal, VIOLET, {10, 6, 20}, {28, 20, 44}, {48, 42, 62});
     // 240..247 start as the first step of the editor's animation.
-    const Rgb cycling[8] = {{0, 0, 20},  {0, 0, 30}, {0, 0, 40},  {0, 0, 50},
+    const Rgb cycling[8] = {{0, 0, 20},  {0, 0, 30},  {0, 0, 40},  {0, 0, 50},
                             {29, 0, 29}, {40, 0, 40}, {29, 0, 29}, {0, 0, 0}};
     for (int i = 0; i < 8; i++)
         set_colour(pal, 240 + i, cycling[i]);
-    const Rgb extra[8] = {{0, 4, 12},   {46, 56, 63}, {63, 63, 40}, {40, 0, 0},
-                          {0, 40, 0},   {0, 0, 40},   {30, 30, 30}, {63, 63, 63}};
+    const Rgb extra[8] = {{0, 4, 12}, {46, 56, 63}, {63, 63, 40}, {40, 0, 0},
+                          {0, 40, 0}, {0, 0, 40},   {30, 30, 30}, {63, 63, 63}};
     for (int i = 0; i < 8; i++)
         set_colour(pal, 248 + i, extra[i]);
     return pal;
@@ -212,22 +215,22 @@ struct TileArt {
 };
 
 // Bricks in courses of four rows, mortar in the second ramp.
-const TileArt BRICKS = {{"6777776c", "5666665b", "4555554b", "bbbbbbbb", "776b6777",
-                         "665b5666", "554b4555", "bbbbbbbb"}};
-const TileArt BRICK_CAP = {{"77777777", "66666666", "bbbbbbbb", "6777776c", "5666665b",
-                            "4555554b", "bbbbbbbb", "776b6777"}};
+const TileArt BRICKS = {{"6777776c", "5666665b", "4555554b", "bbbbbbbb", "776b6777", "665b5666",
+                         "554b4555", "bbbbbbbb"}};
+const TileArt BRICK_CAP = {{"77777777", "66666666", "bbbbbbbb", "6777776c", "5666665b", "4555554b",
+                            "bbbbbbbb", "776b6777"}};
 const TileArt CRACKED_BRICK = {{"6777776c", "5666b65b", "455b554b", "bbbbbbbb", "776b6b77",
                                 "665b5b66", "554b4b55", "bbbbbbbb"}};
 const TileArt MOSSY_BRICK = {{"g6fg776c", "5fg6665b", "4555554b", "bbbbbbbb", "776b6777",
                               "665b5666", "554b4555", "bbbbbbbb"}};
-const TileArt GRASS_TOP = {{"5.6..5.6", "56657665", "45566554", "3445b434", "dcdedcbd",
-                            "cbcdcbcc", "bcbbcdbc", "abcbacbb"}};
-const TileArt GRASS_LEFT = {{"..6..5.6", ".6657665", "45566554", "3445b434", "dcdedcbd",
-                             "cbcdcbcc", "bcbbcdbc", "abcbacbb"}};
+const TileArt GRASS_TOP = {{"5.6..5.6", "56657665", "45566554", "3445b434", "dcdedcbd", "cbcdcbcc",
+                            "bcbbcdbc", "abcbacbb"}};
+const TileArt GRASS_LEFT = {{"..6..5.6", ".6657665", "45566554", "3445b434", "dcdedcbd", "cbcdcbcc",
+                             "bcbbcdbc", "abcbacbb"}};
 const TileArt GRASS_RIGHT = {{"5.6..6..", "566576..", "4556655.", "3445b43.", "dcdedcb.",
                               "cbcdcbc.", "bcbbcdb.", "abcbacb."}};
-const TileArt EARTH_FILL = {{"cdcbcdcb", "bcbcbcbc", "cbdcbcbd", "bcbcbdcb", "dcbcbcbc",
-                             "bcbdcbcb", "cbcbcbdc", "bcbcdcbc"}};
+const TileArt EARTH_FILL = {{"cdcbcdcb", "bcbcbcbc", "cbdcbcbd", "bcbcbdcb", "dcbcbcbc", "bcbdcbcb",
+                             "cbcbcbdc", "bcbcdcbc"}};
 const TileArt EARTH_STONES = {{"cdcbcdcb", "bc46bcbc", "cb35cbcd", "bcbcbdcb", "dcbcb57c",
                                "bcbdc46b", "cbcbcbdc", "bc6bcdcb"}};
 const TileArt TUFT = {{"........", "........", "........", "...5....", ".5.6.4..", ".56646.5",
@@ -242,34 +245,34 @@ const TileArt COBBLES = {{"6652.765", "5541.654", "2211.432", "..765.76", "26544
                           "1321.255", ".....211"}};
 const TileArt MOSSY_STONE = {{"fgfgf776", "7efg6665", "76ef5554", "765e5554", "76555554",
                               "7655f554", "6544ef43", "543effg2"}};
-const TileArt PILLAR = {{".275532.", ".265432.", ".275532.", ".265432.", ".275532.",
-                         ".265432.", ".275532.", ".265432."}};
-const TileArt PILLAR_TOP = {{"77777777", "56666665", ".376643.", ".276532.", ".275532.",
-                             ".265432.", ".275532.", ".265432."}};
+const TileArt PILLAR = {{".275532.", ".265432.", ".275532.", ".265432.", ".275532.", ".265432.",
+                         ".275532.", ".265432."}};
+const TileArt PILLAR_TOP = {{"77777777", "56666665", ".376643.", ".276532.", ".275532.", ".265432.",
+                             ".275532.", ".265432."}};
 const TileArt PILLAR_BASE = {{".275532.", ".265432.", ".275532.", ".265432.", ".376643.",
                               "56666665", "45555554", "33333333"}};
-const TileArt RUNE_STONE = {{"77777776", "76666665", "7655g554", "765g5554", "76g5g554",
-                             "765g5554", "654g4443", "54333332"}};
-const TileArt PLANK_LEFT = {{".6777777", "56666666", "45555555", "4.3..3..", "........",
-                             "........", "........", "........"}};
-const TileArt PLANK_MID = {{"77777777", "66666566", "55555455", "3..3..3.", "........",
-                            "........", "........", "........"}};
+const TileArt RUNE_STONE = {{"77777776", "76666665", "7655g554", "765g5554", "76g5g554", "765g5554",
+                             "654g4443", "54333332"}};
+const TileArt PLANK_LEFT = {{".6777777", "56666666", "45555555", "4.3..3..", "........", "........",
+                             "........", "........"}};
+const TileArt PLANK_MID = {{"77777777", "66666566", "55555455", "3..3..3.", "........", "........",
+                            "........", "........"}};
 const TileArt PLANK_RIGHT = {{"7777776.", "66666665", "55555554", "..3..3.4", "........",
                               "........", "........", "........"}};
 const TileArt GIRDER_LEFT = {{".7777777", "76.6.6.6", "6.6.6.6.", "65555555", "........",
                               "........", "........", "........"}};
-const TileArt GIRDER_MID = {{"77777777", "6.6.6.6.", ".6.6.6.6", "55555555", "........",
-                             "........", "........", "........"}};
+const TileArt GIRDER_MID = {{"77777777", "6.6.6.6.", ".6.6.6.6", "55555555", "........", "........",
+                             "........", "........"}};
 const TileArt GIRDER_RIGHT = {{"7777777.", ".6.6.6.6", "6.6.6.65", "55555556", "........",
                                "........", "........", "........"}};
 const TileArt LEDGE = {{"77777777", "65656565", ".4.4.4.4", "........", "........", "........",
                         "........", "........"}};
-const TileArt CRUMBLE = {{"7767.777", "656.5665", ".4...4.4", "..3....3", "....2...",
-                          "........", ".....1..", "........"}};
+const TileArt CRUMBLE = {{"7767.777", "656.5665", ".4...4.4", "..3....3", "....2...", "........",
+                          ".....1..", "........"}};
 const TileArt PIPE_H = {{"........", "77777777", "66666666", "55555555", "44444444", "33333333",
                          "22222222", "........"}};
-const TileArt PIPE_V = {{".765432.", ".765432.", ".765432.", ".765432.", ".765432.",
-                         ".765432.", ".765432.", ".765432."}};
+const TileArt PIPE_V = {{".765432.", ".765432.", ".765432.", ".765432.", ".765432.", ".765432.",
+                         ".765432.", ".765432."}};
 const TileArt PIPE_DR = {{"........", "...77777", "..766666", ".7655555", ".7654444", ".7654333",
                           ".7654322", ".765432."}};
 const TileArt PIPE_DL = {{"........", "7777....", "66667...", "555567..", "4444562.", "3334542.",
@@ -280,42 +283,42 @@ const TileArt PIPE_UL = {{".765432.", "7765432.", "6665432.", "5555432.", "44444
                           "22222...", "........"}};
 const TileArt PIPE_T = {{"........", "77777777", "66666666", "55555555", "44444444", "33765433",
                          "22765422", ".765432."}};
-const TileArt PIPE_CROSS = {{".765432.", "77654377", "66654366", "55555555", "44444444",
-                             "33765433", "22765422", ".765432."}};
-const TileArt PIPE_VALVE = {{"...aa...", "..aeea..", "7aeffea7", "66aeea66", "555aa555",
-                             "44444444", "33333333", "........"}};
-const TileArt PIPE_END_L = {{"........", ".7777777", "76666666", "75555555", "64444444",
-                             "63333333", ".2222222", "........"}};
-const TileArt PIPE_END_R = {{"........", "7777777.", "66666667", "55555557", "44444446",
-                             "33333336", "2222222.", "........"}};
-const TileArt SPIKES_UP = {{"...7...7", "..76..76", "..76..76", ".7654765", ".7654765",
-                            "76543654", "76543654", "bbbbbbbb"}};
+const TileArt PIPE_CROSS = {{".765432.", "77654377", "66654366", "55555555", "44444444", "33765433",
+                             "22765422", ".765432."}};
+const TileArt PIPE_VALVE = {{"...aa...", "..aeea..", "7aeffea7", "66aeea66", "555aa555", "44444444",
+                             "33333333", "........"}};
+const TileArt PIPE_END_L = {{"........", ".7777777", "76666666", "75555555", "64444444", "63333333",
+                             ".2222222", "........"}};
+const TileArt PIPE_END_R = {{"........", "7777777.", "66666667", "55555557", "44444446", "33333336",
+                             "2222222.", "........"}};
+const TileArt SPIKES_UP = {{"...7...7", "..76..76", "..76..76", ".7654765", ".7654765", "76543654",
+                            "76543654", "bbbbbbbb"}};
 const TileArt SPIKES_DOWN = {{"bbbbbbbb", "76543654", "76543654", ".7654765", ".7654765",
                               "..76..76", "..76..76", "...7...7"}};
 const TileArt SPIKES_LEFT = {{"......7b", "....776b", "..77665b", "776654..", "......7b",
                               "....776b", "..77665b", "776654.."}};
 const TileArt SPIKES_RIGHT = {{"b7......", "b677....", "b56677..", "..456677", "b7......",
                                "b677....", "b56677..", "..456677"}};
-const TileArt LAVA_TOP = {{"........", "..7..6..", ".767.565", "76777676", "67676767",
-                           "56565656", "45454545", "34343434"}};
-const TileArt LAVA_DEEP = {{"45454543", "34545434", "43434543", "34343434", "23434323",
-                            "32323432", "23232323", "12323212"}};
+const TileArt LAVA_TOP = {{"........", "..7..6..", ".767.565", "76777676", "67676767", "56565656",
+                           "45454545", "34343434"}};
+const TileArt LAVA_DEEP = {{"45454543", "34545434", "43434543", "34343434", "23434323", "32323432",
+                            "23232323", "12323212"}};
 const TileArt FIRE = {{"...6....", "..676...", "..6776.6", ".67776.7", ".67Y7767", "6777Y776",
                        "56777765", ".455554."}};
 const TileArt COOLED_ROCK = {{"cbdcbcdc", "bc3bcbcb", "cb4ccbdc", "bcb3bcbc", "dcbcb4cb",
                               "bcbcb3bc", "cb3bcbdc", "bcbcbcbc"}};
-const TileArt ICE_BLOCK = {{"77777776", "7W666665", "7W655554", "76565554", "76556554",
-                            "76555654", "65444443", "54333332"}};
-const TileArt SNOW_TOP = {{"WWWWWWWW", "W7WWW7WW", "76W76W76", "bcbbcdbc", "dcbcbcbc",
-                           "bcbdcbcb", "cbcbcbdc", "bcbcdcbc"}};
+const TileArt ICE_BLOCK = {{"77777776", "7W666665", "7W655554", "76565554", "76556554", "76555654",
+                            "65444443", "54333332"}};
+const TileArt SNOW_TOP = {{"WWWWWWWW", "W7WWW7WW", "76W76W76", "bcbbcdbc", "dcbcbcbc", "bcbdcbcb",
+                           "cbcbcbdc", "bcbcdcbc"}};
 const TileArt ICICLES = {{"77777777", "66666666", "76.76.76", "65.65.65", ".5..5..5", ".4..4...",
                           ".....4..", "........"}};
 const TileArt FROZEN_GROUND = {{"76767676", "cbdcbdcb", "bc6bcbcb", "cbcbc6dc", "bcbcbcbc",
                                 "dc6bcbcb", "cbcbcbdc", "bcbc6cbc"}};
 const TileArt TORCH = {{"...6....", "..676...", "..6Y6...", "...6....", "..aeea..", "...dd...",
                         "...cc...", "...bb..."}};
-const TileArt WINDOW = {{"bbbbbbbb", "b556655b", "b566656b", "b666666b", "bbbbbbbb",
-                         "b566666b", "b566666b", "bbbbbbbb"}};
+const TileArt WINDOW = {{"bbbbbbbb", "b556655b", "b566656b", "b666666b", "bbbbbbbb", "b566666b",
+                         "b566666b", "bbbbbbbb"}};
 const TileArt BARRED_WINDOW = {{"bbbbbbbb", "b1d1d1db", "b1d1d1db", "b1d1d1db", "b1d1d1db",
                                 "b1d1d1db", "b1d1d1db", "bbbbbbbb"}};
 const TileArt VINES = {{".5...4..", ".46..5..", "..5.56..", "..45.5.6", "...5..45", "..56...5",
@@ -328,16 +331,16 @@ const TileArt COBWEB = {{"7.6.5.4.", ".76.5.4.", "6.7.5.4.", "...7.4..", "5555.7
                          "4444..6.", ".......5"}};
 const TileArt LANTERN = {{"...aa...", "...bb...", "..aeea..", ".a7Y76a.", ".a6776a.", ".a5665a.",
                           "..abba..", "........"}};
-const TileArt SAND_FILL = {{"56565656", "65656565", "56566656", "65656565", "56565656",
-                            "65756565", "56565656", "65656565"}};
+const TileArt SAND_FILL = {{"56565656", "65656565", "56566656", "65656565", "56565656", "65756565",
+                            "56565656", "65656565"}};
 const TileArt DUNE_TOP = {{"........", "......67", "...66777", ".6677766", "67766656", "76565665",
                            "56656565", "65656565"}};
-const TileArt SANDSTONE = {{"77777776", "66666665", "55555554", "44444443", "7776e777",
-                            "6665e666", "5554e555", "4443e444"}};
+const TileArt SANDSTONE = {{"77777776", "66666665", "55555554", "44444443", "7776e777", "6665e666",
+                            "5554e555", "4443e444"}};
 const TileArt CACTUS = {{"...56...", "...46...", "5..46..5", "4..46..4", "44446444", "...46...",
                          "...46...", "...46..."}};
-const TileArt PALM_TRUNK = {{"...56...", "...45...", "...56...", "..556...", "..45....",
-                             "..56....", "..45....", "..56...."}};
+const TileArt PALM_TRUNK = {{"...56...", "...45...", "...56...", "..556...", "..45....", "..56....",
+                             "..45....", "..56...."}};
 const TileArt PALM_LEAVES = {{"..6776..", ".677776.", "67.77.76", "6.5dd5.6", "..5dd5..",
                               ".6.dd.6.", "...dd...", "...dd..."}};
 const TileArt CRATE = {{"77777777", "76666667", "7e6666e7", "76e66e67", "766ee667", "76e66e67",
@@ -388,22 +391,22 @@ const TileArt CHAIN = {{"...66...", "..6..6..", "...66...", "...55...", "..5..5.
                         "...66...", "..6..6.."}};
 const TileArt LADDER = {{"6......6", "67777776", "6......6", "5......5", "6......6", "67777776",
                          "6......6", "5......5"}};
-const TileArt LADDER_TOP = {{"77777777", "66666666", "6......6", "67777776", "6......6",
-                             "5......5", "6......6", "67777776"}};
+const TileArt LADDER_TOP = {{"77777777", "66666666", "6......6", "67777776", "6......6", "5......5",
+                             "6......6", "67777776"}};
 const TileArt ROPE = {{"...65...", "...56...", "...65...", "...56...", "...65...", "...56...",
                        "...65...", "...56..."}};
 const TileArt STARFIELD = {{"........", ".....6..", "..1.....", "........", "7.......", "....2...",
                             "........", ".3....4."}};
-const TileArt BRICK_BACK = {{"2333332.", "1222221.", "1111111.", "........", "332.2333",
-                             "221.1222", "111.1111", "........"}};
-const TileArt WALLPAPER = {{"21122112", "12211221", "21b22b12", "12b11b21", "21122112",
-                            "12211221", "21b22b12", "12b11b21"}};
-const TileArt WOOD_PANEL = {{"3332.333", "3222.322", "3222.322", "3222.322", "3222.322",
-                             "3222.322", "3222.322", "2111.211"}};
-const TileArt DARK_GRATE = {{"2.2.2.2.", ".1.1.1.1", "2.2.2.2.", ".1.1.1.1", "2.2.2.2.",
-                             ".1.1.1.1", "2.2.2.2.", ".1.1.1.1"}};
-const TileArt CAVE_WALL = {{"21121221", "12212112", "21.12211", "11221.12", "2121.212",
-                            "12212121", ".1212112", "21121221"}};
+const TileArt BRICK_BACK = {{"2333332.", "1222221.", "1111111.", "........", "332.2333", "221.1222",
+                             "111.1111", "........"}};
+const TileArt WALLPAPER = {{"21122112", "12211221", "21b22b12", "12b11b21", "21122112", "12211221",
+                            "21b22b12", "12b11b21"}};
+const TileArt WOOD_PANEL = {{"3332.333", "3222.322", "3222.322", "3222.322", "3222.322", "3222.322",
+                             "3222.322", "2111.211"}};
+const TileArt DARK_GRATE = {{"2.2.2.2.", ".1.1.1.1", "2.2.2.2.", ".1.1.1.1", "2.2.2.2.", ".1.1.1.1",
+                             "2.2.2.2.", ".1.1.1.1"}};
+const TileArt CAVE_WALL = {{"21121221", "12212112", "21.12211", "11221.12", "2121.212", "12212121",
+                            ".1212112", "21121221"}};
 
 // A tile drawn from its art with ramps `a` and `b`.
 DatObject tile(const TileArt &art, int a, int b) {
@@ -443,6 +446,7 @@ DatObject water_tile(int kind) {
     return dat_bitmap(8, 8, p);
 }
 
+// Energy fields in the magenta pulse: they flicker as it moves.
 DatObject energy_tile(int kind) {
     std::vector<unsigned char> p(64, 0);
     for (int y = 0; y < 8; y++)
@@ -493,6 +497,7 @@ DatObject darkened(const DatObject &t) {
     return d;
 }
 
+// Entries 0..296 of the tile file.
 std::vector<DatObject> make_tiles() {
     std::vector<DatObject> t;
     // 0: the pointer marker, an arrow with its tip at the top-left corner.
@@ -568,9 +573,8 @@ std::vector<DatObject> make_tiles() {
     t.push_back(tile(LEDGE, WOOD, DARK_GREY));
 
     // 58..68: pipes.
-    const TileArt *pipes[] = {&PIPE_H,  &PIPE_V,     &PIPE_DR,    &PIPE_DL,
-                              &PIPE_UR, &PIPE_UL,    &PIPE_T,     &PIPE_CROSS,
-                              &PIPE_VALVE, &PIPE_END_L, &PIPE_END_R};
+    const TileArt *pipes[] = {&PIPE_H, &PIPE_V,     &PIPE_DR,    &PIPE_DL,    &PIPE_UR,   &PIPE_UL,
+                              &PIPE_T, &PIPE_CROSS, &PIPE_VALVE, &PIPE_END_L, &PIPE_END_R};
     for (const TileArt *art : pipes)
         t.push_back(tile(*art, PIPE, RED));
 
@@ -647,10 +651,10 @@ std::vector<DatObject> make_tiles() {
 
     // 124..255: the families again in other materials, as a tile set for
     // several worlds (castle, desert, ice, crystal caves, factory ...).
-    const int materials[] = {SAND, ICE, CRYSTAL, TEAL, GOLD, MAROON, LEAF, SKY, VIOLET,
-                             ORANGE, BONE};
-    const TileArt *families[] = {&BRICKS, &BRICK_CAP, &STONE_BLOCK, &COBBLES, &PILLAR,
-                                 &PLANK_MID, &LEDGE, &PIPE_H, &PIPE_V, &CRATE, &GEM, &RIVETS};
+    const int materials[] = {SAND, ICE, CRYSTAL, TEAL,   GOLD, MAROON,
+                             LEAF, SKY, VIOLET,  ORANGE, BONE};
+    const TileArt *families[] = {&BRICKS, &BRICK_CAP, &STONE_BLOCK, &COBBLES, &PILLAR, &PLANK_MID,
+                                 &LEDGE,  &PIPE_H,    &PIPE_V,      &CRATE,   &GEM,    &RIVETS};
     for (const TileArt *art : families)
         for (int m : materials)
             if (t.size() <= 255)
@@ -660,7 +664,8 @@ std::vector<DatObject> make_tiles() {
 
     // 256..296: never drawn; plain filler.
     for (int e = 256; e <= 296; e++)
-        t.push_back(dat_bitmap(8, 8, std::vector<unsigned char>(64, (unsigned char)(e - 256 + 16))));
+        t.push_back(
+            dat_bitmap(8, 8, std::vector<unsigned char>(64, (unsigned char)(e - 256 + 16))));
     return t;
 }
 
@@ -786,6 +791,7 @@ void add_coin(std::vector<DatObject> &frames) {
     }
 }
 
+// The 172 frames: 21 kinds of eight, and a coin.
 std::vector<DatObject> make_monsters() {
     std::vector<DatObject> frames;
     struct Kind {
@@ -793,13 +799,13 @@ std::vector<DatObject> make_monsters() {
         int a, b;
     };
     const Kind kinds[] = {
-        {&BLOB, SLIME, BONE},     {&BEETLE, BRICK, STEEL},  {&BAT, VIOLET, RED},
-        {&GHOST, ICE, BONE},       {&SKELETON, BONE, RED},   {&SPIDER, STONE, RED},
-        {&IMP, RED, MAROON},       {&BLOB, RED, BONE},      {&BEETLE, PIPE, GOLD},
-        {&BAT, EARTH, LAVA},       {&GHOST, SLIME, BONE},    {&SKELETON, GOLD, RED},
-        {&SPIDER, CRYSTAL, GOLD},  {&IMP, PIPE, WOOD},       {&BLOB, BLUE, BONE},
-        {&BEETLE, CRYSTAL, GOLD},  {&BAT, MAROON, RED},      {&GHOST, PINK, BONE},
-        {&SKELETON, ICE, BLUE},    {&SPIDER, LAVA, SLIME},   {&IMP, BLUE, STEEL},
+        {&BLOB, SLIME, BONE},     {&BEETLE, BRICK, STEEL}, {&BAT, VIOLET, RED},
+        {&GHOST, ICE, BONE},      {&SKELETON, BONE, RED},  {&SPIDER, STONE, RED},
+        {&IMP, RED, MAROON},      {&BLOB, RED, BONE},      {&BEETLE, PIPE, GOLD},
+        {&BAT, EARTH, LAVA},      {&GHOST, SLIME, BONE},   {&SKELETON, GOLD, RED},
+        {&SPIDER, CRYSTAL, GOLD}, {&IMP, PIPE, WOOD},      {&BLOB, BLUE, BONE},
+        {&BEETLE, CRYSTAL, GOLD}, {&BAT, MAROON, RED},     {&GHOST, PINK, BONE},
+        {&SKELETON, ICE, BLUE},   {&SPIDER, LAVA, SLIME},  {&IMP, BLUE, STEEL},
     };
     for (const Kind &k : kinds)
         add_monster(frames, *k.art, k.a, k.b);
@@ -860,6 +866,7 @@ const Glyph GLYPHS[] = {
     {'x', {"...", "...", "#.#", "#.#", ".#.", "#.#", "#.#", "..."}},
 };
 
+// The glyph of `c` (a space for one the font lacks).
 const Glyph *glyph(char c) {
     for (const Glyph &g : GLYPHS)
         if (g.c == c)
@@ -893,8 +900,8 @@ DatObject caption_image(const char *text) {
             colour = BRACKET_COLOUR;
             in_brackets = *c == '[';
         } else if (in_brackets) {
-            colour = *c == '/' || *c == '-' ? (unsigned char)BRACKET_COLOUR
-                                            : (unsigned char)KEY_COLOUR;
+            colour =
+                *c == '/' || *c == '-' ? (unsigned char)BRACKET_COLOUR : (unsigned char)KEY_COLOUR;
         }
         for (int y = 0; y < h; y++)
             for (int i = 0; i < gw; i++)
@@ -952,33 +959,35 @@ DatObject rope_cap(int w, int h, int rope_row, bool hanging, int tassel_rows) {
     return dat_bitmap(w, h, p);
 }
 
+// The 43 entries of the panel file.
 std::vector<DatObject> make_panel() {
     std::vector<DatObject> panel;
     // 0..27: not drawn by the editor.
     for (int e = 0; e <= 27; e++)
-        panel.push_back(dat_bitmap(4, 4, std::vector<unsigned char>(16, (unsigned char)(64 + e % 8))));
+        panel.push_back(
+            dat_bitmap(4, 4, std::vector<unsigned char>(16, (unsigned char)(64 + e % 8))));
     // The top caps cross the frame lines at y 6 and end above the strip
     // cells (y 16); the cap under the tile strip rests on its frame line
     // (y 156), the one under the monster strip hangs from its line (y 180).
-    panel.push_back(rope_cap(15, 11, 9, false, 0));  // 28: below the tile strip, at (267, 145)
-    panel.push_back(rope_cap(15, 10, 6, true, 0));   // 29: above it, at (267, 0)
-    panel.push_back(rope_cap(23, 9, 1, false, 4));   // 30: below the monster strip, at (311, 180)
-    panel.push_back(rope_cap(23, 10, 6, true, 0));   // 31: above it, at (311, 0)
+    panel.push_back(rope_cap(15, 11, 9, false, 0)); // 28: below the tile strip, at (267, 145)
+    panel.push_back(rope_cap(15, 10, 6, true, 0));  // 29: above it, at (267, 0)
+    panel.push_back(rope_cap(23, 9, 1, false, 4));  // 30: below the monster strip, at (311, 180)
+    panel.push_back(rope_cap(23, 10, 6, true, 0));  // 31: above it, at (311, 0)
     // 32..42, each placed by the fixed screen:
     //   row 1, y 150: 40 at x 0, 36 at 50, 33 at 100, 38 at 150, 34 at 200
     //   row 2, y 161: 42 at x 0, 41 at 50, 35 at 100, 32 at 152, 37 at 226
     const char *captions[11] = {
-        "[N]ame",     // 32
+        "[N]ame",      // 32
         "[E/D] Frame", // 33
-        "[R/T] x5",   // 34
-        "[C]lear",    // 35
-        "[Q/A] Tile", // 36
-        "[1-6] Opt",  // 37
+        "[R/T] x5",    // 34
+        "[C]lear",     // 35
+        "[Q/A] Tile",  // 36
+        "[1-6] Opt",   // 37
         "[F/W] Quick", // 38
-        nullptr,      // 39: not drawn
-        "[X] Mark",   // 40
-        "[L]oad",     // 41
-        "[S]ave",     // 42
+        nullptr,       // 39: not drawn
+        "[X] Mark",    // 40
+        "[L]oad",      // 41
+        "[S]ave",      // 42
     };
     for (int e = 32; e <= 42; e++)
         panel.push_back(captions[e - 32] ? caption_image(captions[e - 32])
@@ -992,6 +1001,7 @@ std::vector<DatObject> make_panel() {
 // The sample files
 // ---------------------------------------------------------------------------
 
+// Made once per process: the fixtures write the sample data for every test.
 std::vector<DatObject> sample_tile_objects() {
     static const std::vector<DatObject> objects = [] {
         std::vector<DatObject> o = make_tiles();
@@ -1001,22 +1011,26 @@ std::vector<DatObject> sample_tile_objects() {
     return objects;
 }
 
+// The monster file's frames, made once.
 std::vector<DatObject> sample_monster_objects() {
     static const std::vector<DatObject> objects = make_monsters();
     return objects;
 }
 
+// The panel file's images, made once.
 std::vector<DatObject> sample_panel_objects() {
     static const std::vector<DatObject> objects = make_panel();
     return objects;
 }
 
+// "Unnamed Room" padded with spaces to 32 bytes.
 std::vector<unsigned char> sample_default_name() {
     std::string name = "Unnamed Room";
     name.resize(32, ' ');
     return std::vector<unsigned char>(name.begin(), name.end());
 }
 
+// The three datafiles, then empty.rom.
 std::string write_sample_data(const std::string &dir, DatFormat format) {
     std::string base = dir.empty() ? "" : dir + "/";
     if (!write_datafile(base + "qordata.dat", sample_tile_objects(), format))

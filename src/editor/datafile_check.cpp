@@ -71,6 +71,7 @@ std::string object_name(const std::string &prefix, long index) {
 // The current format ("ALL.")
 // ---------------------------------------------------------------------------
 
+// Whether a 4-character type is plain ASCII, as every real type is.
 bool printable_tag(const std::string &t) {
     for (char c : t)
         if ((unsigned char)c < 32 || (unsigned char)c > 126)
@@ -141,8 +142,10 @@ std::string holder(const std::string &prefix) {
                           : "nested datafile " + prefix.substr(0, prefix.size() - 1) + " ";
 }
 
+// "declares 300 objects but holds 298", for the file or a nested datafile.
 std::string count_mismatch(const std::string &prefix, long count, long holds) {
-    return holder(prefix) + "declares " + num(count) + " objects but holds " + num(holds);
+    return holder(prefix) + "declares " + num(count) + (count == 1 ? " object" : " objects") +
+           " but holds " + num(holds);
 }
 
 // Whatever follows a datafile's last declared object is an error; when it
@@ -226,7 +229,7 @@ std::string walk_objects(Slice &s, const std::string &prefix, int nesting) {
             if (stored < 0 || (size_t)stored > s.left())
                 return "cut short in " + what + " (needs " + num(stored) + " bytes, " +
                        num((long)s.left()) + " left)";
-            size_t want = (size_t)-(long long)size;
+            size_t want = (size_t) - (long long)size;
             size_t consumed = 0;
             std::vector<unsigned char> expanded =
                 lzss_expand(s.p + s.pos, (size_t)stored, want, &consumed);
@@ -267,7 +270,7 @@ std::string old_payload_length(const std::string &what, long code, Slice s, size
     case 8: // FONT_8x8
         *length = 95 * 8;
         return "";
-    case 0:  // DATA
+    case 0:    // DATA
     case 15: { // FLI
         if (!s.has(4))
             return "cut short in " + what;
@@ -305,6 +308,7 @@ std::string old_payload_length(const std::string &what, long code, Slice s, size
     return "";
 }
 
+// A pre-3.0 datafile after its "all.": the count and every object.
 std::string walk_old(Slice &s) {
     if (!s.has(2))
         return "cut short in its header";
@@ -353,6 +357,7 @@ std::string walk_old(Slice &s) {
 // LZSS
 // ---------------------------------------------------------------------------
 
+// Allegro's LZSS reader, item by item; see lzss_compress in the writer.
 std::vector<unsigned char> lzss_expand(const unsigned char *data, size_t size, size_t limit,
                                        size_t *consumed) {
     enum { RING = 4096, START = RING - 18 };
@@ -400,6 +405,7 @@ std::vector<unsigned char> lzss_expand(const unsigned char *data, size_t size, s
 // Whole files
 // ---------------------------------------------------------------------------
 
+// The wrapper, then the format of what it holds.
 std::string check_datafile_bytes(const std::vector<unsigned char> &bytes) {
     if (bytes.size() < 4)
         return "too short to be a datafile (" + num((long)bytes.size()) + " bytes)";
@@ -424,6 +430,7 @@ std::string check_datafile_bytes(const std::vector<unsigned char> &bytes) {
     return "not an Allegro datafile (unknown format)";
 }
 
+// Refuses huge files before reading them whole.
 std::string check_datafile_file(const std::string &path) {
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)

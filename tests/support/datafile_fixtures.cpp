@@ -17,6 +17,7 @@
 // Exit codes of the child; anything else means it died.
 enum { EXIT_LOADED = 42, EXIT_NULL = 43 };
 
+// Forks; the child loads and reports through its exit code.
 ChildLoad load_in_child(const std::string &path) {
     std::fflush(nullptr);
     pid_t pid = fork();
@@ -44,6 +45,7 @@ ChildLoad load_in_child(const std::string &path) {
 // Commands and bytes
 // ---------------------------------------------------------------------------
 
+// popen, read to the end, pclose.
 std::string run_command(const std::string &command, int *status) {
     std::string out;
     FILE *p = popen(command.c_str(), "r");
@@ -60,6 +62,7 @@ std::string run_command(const std::string &command, int *status) {
     return out;
 }
 
+// Overwrites four bytes.
 void put_be32(std::vector<unsigned char> &bytes, size_t at, long value) {
     unsigned long v = (unsigned long)value;
     bytes[at] = (unsigned char)(v >> 24);

@@ -49,9 +49,7 @@ std::vector<DatObject> small_objects(bool old_format) {
     return o;
 }
 
-std::string with_folder(const std::string &folder, const char *name) {
-    return folder + "/" + name;
-}
+std::string with_folder(const std::string &folder, const char *name) { return folder + "/" + name; }
 
 class DatafileTest : public ::testing::Test {
   protected:
@@ -256,7 +254,8 @@ std::vector<unsigned char> cut(std::vector<unsigned char> v, size_t drop) {
     return v;
 }
 
-std::vector<unsigned char> plus(std::vector<unsigned char> v, const std::vector<unsigned char> &more) {
+std::vector<unsigned char> plus(std::vector<unsigned char> v,
+                                const std::vector<unsigned char> &more) {
     append_bytes(v, more);
     return v;
 }
@@ -287,6 +286,8 @@ std::vector<Damage> damages() {
                          o ? "declares 4 objects but holds 3" : "declares 6 objects but holds 5"});
             d.push_back({"one object too few", packfile_bytes(recounted(o, n - 1), p),
                          o ? "declares 2 objects but holds 3" : "declares 4 objects but holds 5"});
+            d.push_back({"one object declared", packfile_bytes(recounted(o, 1), p),
+                         o ? "declares 1 object but holds 3" : "declares 1 object but holds 5"});
             d.push_back({"cut in the last object", packfile_bytes(cut(body, 1), p),
                          o ? "cut short in object 2" : "cut short in object 4"});
             d.push_back({"cut in the header", packfile_bytes(cut(datafile_header(3, o), 1), p),
@@ -334,8 +335,8 @@ std::vector<Damage> damages() {
     {
         std::vector<unsigned char> stream = lzss_compress(ramp(40, 1));
         d.push_back({"compressed object longer than its stream",
-                     one_object(plus(plus(object_head("DATA", (long)stream.size() + 2, -40), stream),
-                                     {0, 0})),
+                     one_object(plus(
+                         plus(object_head("DATA", (long)stream.size() + 2, -40), stream), {0, 0})),
                      "object 0: compressed data ends 2 bytes before its stored size"});
         d.push_back({"compressed object expanding short",
                      one_object(plus(object_head("DATA", (long)stream.size(), -41), stream)),
@@ -345,10 +346,10 @@ std::vector<Damage> damages() {
         std::vector<unsigned char> inner =
             plus(datafile_header(2, false), object_bytes(dat_data({5}), false));
         inner.erase(inner.begin(), inner.begin() + 4);
-        d.push_back({"nested count too large",
-                     one_object(plus(object_head("FILE", (long)inner.size(), (long)inner.size()),
-                                     inner)),
-                     "nested datafile 0 declares 2 objects but holds 1"});
+        d.push_back(
+            {"nested count too large",
+             one_object(plus(object_head("FILE", (long)inner.size(), (long)inner.size()), inner)),
+             "nested datafile 0 declares 2 objects but holds 1"});
     }
     {
         // A compressed wrapper whose stream is cut: the expanded file is
@@ -374,8 +375,9 @@ TEST_F(DatafileTest, CheckNamesEachFault) {
 }
 
 // What the check refuses is what would crash Allegro: the loader, run in a
-// child process, dies on a count one too large and on an unknown bitmap
-// depth, while it loads every file the check lets through.
+// child process, dies on a count one too large, on an unknown bitmap depth
+// and on a type equal to its end marker, while it loads every file the
+// check lets through.
 TEST_F(DatafileTest, AllegroCrashesOnWhatTheCheckRefuses) {
     std::vector<unsigned char> too_many = packfile_bytes(recounted(false, 6), false);
     ASSERT_NE(check_datafile_bytes(too_many), "");
@@ -384,6 +386,10 @@ TEST_F(DatafileTest, AllegroCrashesOnWhatTheCheckRefuses) {
         one_object(plus(object_head("BMP ", 10, 10), {0, 4, 0, 2, 0, 2, 0, 0, 0, 0}));
     ASSERT_NE(check_datafile_bytes(bad_depth), "");
     EXPECT_EQ(load_in_child(file_of(bad_depth)), CHILD_CRASHED);
+    std::vector<unsigned char> end_type =
+        one_object(plus(object_head("\xFF\xFF\xFF\xFF", 1, 1), {0}));
+    ASSERT_NE(check_datafile_bytes(end_type), "");
+    EXPECT_EQ(load_in_child(file_of(end_type)), CHILD_CRASHED);
 
     for (const Damage &damage : damages()) {
         if (check_datafile_bytes(damage.bytes).empty()) {
@@ -465,8 +471,8 @@ TEST_F(DatafileTest, DatListsTheSampleFilesOfEveryFormat) {
         ASSERT_EQ(status, 0);
         EXPECT_EQ(read_file(dir + "/empty.rom"), sample_default_name());
         for (const Listing &l : listings) {
-            std::string out = run_command(std::string(dat) + " -l '" + dir + "/" + l.file + "'",
-                                          &status);
+            std::string out =
+                run_command(std::string(dat) + " -l '" + dir + "/" + l.file + "'", &status);
             ASSERT_EQ(status, 0) << l.file;
             int objects = 0, bitmaps = 0, palettes = 0;
             size_t at = 0;
@@ -616,8 +622,8 @@ TEST(SampleData, PanelImagesFitTheirPlaces) {
         ASSERT_GE(ba.x2, 0) << "entry " << a.entry << " is empty";
         EXPECT_LE(ba.x2, 359);
         for (const Box &k : keep_clear)
-            EXPECT_FALSE(meet(ba, k)) << "entry " << a.entry << " covers (" << k.x1 << ", "
-                                      << k.y1 << ")";
+            EXPECT_FALSE(meet(ba, k))
+                << "entry " << a.entry << " covers (" << k.x1 << ", " << k.y1 << ")";
         for (const Place &b : places) {
             if (&a < &b) {
                 EXPECT_FALSE(meet(ba, box_of(b)))
