@@ -42,14 +42,23 @@ void draw_expected(BITMAP *b, int c, int r, int c1, int r1, int c2, int r2, int 
         line(b, 8 * c - 8, 8 * r + 8, 8 * c2 + 16, 8 * r2 + 8, 4);
 }
 
-// The sample frames are a block of colour 32 + frame % 64 at x 4..11,
-// y 2..13, the rest transparent.
+// The tests give every frame a known look: a block of colour
+// 32 + frame % 64 at x 4..11, y 2..13, the rest transparent.
 int frame_colour(int frame) { return 32 + frame % 64; }
+
+void give_frames_a_known_look() {
+    for (int f = 0; f < monster_frame_count; f++) {
+        BITMAP *b = monster_bitmap(f);
+        clear_to_color(b, 0);
+        rectfill(b, 4, 2, 11, 13, frame_colour(f));
+    }
+}
 
 class MarkerTest : public WizardTest {
   protected:
     void SetUp() override {
         WizardTest::SetUp();
+        give_frames_a_known_look();
         got = blank_picture();
         want = blank_picture();
     }
