@@ -253,6 +253,16 @@ static void present_area(int x0, int y0, int x1, int y1) {
         std::memcpy(shown->line[y] + x0, editor_screen->line[y] + x0, w);
 }
 
+// Whether a row holds any of the changed palette entries (written so that
+// the compiler can vectorise it: most rows hold none).
+static bool row_uses_changed_entries(const unsigned char *row) {
+    unsigned span = (unsigned)(changed_to - changed_from);
+    int hit = 0;
+    for (int x = 0; x < PICTURE_W; x++)
+        hit |= (unsigned)(row[x] - changed_from) <= span;
+    return hit != 0;
+}
+
 // The columns of row y that must be shown again: those whose index changed
 // since the last present and, after a palette change, those whose index is
 // one of the changed entries.  False when there are none.
@@ -267,7 +277,7 @@ static bool row_span(int y, bool palette_too, int *left, int *right) {
         while (now[r] == was[r])
             r--;
     }
-    if (palette_too) {
+    if (palette_too && row_uses_changed_entries(now)) {
         for (int x = 0; x < l; x++)
             if (now[x] >= changed_from && now[x] <= changed_to) {
                 l = x;
