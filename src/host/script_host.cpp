@@ -117,7 +117,7 @@ void script_buttons(int buttons) {
 
 void script_type(int value) { key_buffer.push_back(value); }
 
-void script_type_char(char c) {
+int script_char_value(char c) {
     int scancode = 0;
     if (c >= 'a' && c <= 'z')
         scancode = KEY_A + (c - 'a');
@@ -129,10 +129,14 @@ void script_type_char(char c) {
         scancode = KEY_STOP;
     else if (c == ' ')
         scancode = KEY_SPACE;
+    else if (c == '/')
+        scancode = KEY_SLASH;
     else if (c == 13)
         scancode = KEY_ENTER;
-    key_buffer.push_back((scancode << 8) | (unsigned char)c);
+    return (scancode << 8) | (unsigned char)c;
 }
+
+void script_type_char(char c) { key_buffer.push_back(script_char_value(c)); }
 
 int script_pending_keys() { return (int)key_buffer.size(); }
 

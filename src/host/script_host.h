@@ -43,7 +43,9 @@ void script_buttons(int buttons);
 // Queues a key for host_readkey: (scan code << 8) | character code.  When the
 // editor reads it, its scan code is held down until the next read.
 void script_type(int value);
-// Convenience: queues a printable character with its scan code.
+// The key value a character is typed with: its scan code and code.
+int script_char_value(char c);
+// Queues a character typed with its key (script_char_value).
 void script_type_char(char c);
 int script_pending_keys();
 

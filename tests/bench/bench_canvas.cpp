@@ -8,45 +8,12 @@
 #include "support/editor_fixture.h"
 
 #include "canvas/room_view.h"
-#include "editor/datafiles.h"
-#include "editor/startup.h"
-#include "sample_data.h"
 #include "world/world.h"
-
-#include <unistd.h>
-
-// ---------------------------------------------------------------------------
-// The editor opened on sample data
-// ---------------------------------------------------------------------------
-
-// Opens the headless editor in a temporary folder of sample data for the
-// life of one benchmark.
-struct OpenEditor {
-    OpenEditor() {
-        char cwd[4096];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        folder = make_temp_folder();
-        ok = !folder.empty() && write_sample_data(folder, DatFormat{}).empty() &&
-             chdir(folder.c_str()) == 0;
-        script_reset();
-        reset_editor_state();
-        ok = ok && open_editor() == 0;
-    }
-    ~OpenEditor() {
-        script_reset();
-        unload_datafiles();
-        if (chdir(old_cwd.c_str()) != 0)
-            std::perror("chdir");
-        remove_folder(folder);
-    }
-    std::string folder, old_cwd;
-    bool ok = false;
-};
 
 // Redraws the room view over and over with the pointer in mid-room.
 static void redraw_room_view(benchmark::State &state, bool tiles) {
-    OpenEditor editor;
-    if (!editor.ok) {
+    SampleFolder data;
+    if (!data.ok || !open_headless_editor()) {
         state.SkipWithError("the editor did not open on the sample data");
         return;
     }

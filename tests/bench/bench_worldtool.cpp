@@ -17,19 +17,13 @@
 
 #include <allegro.h>
 
-#include <unistd.h>
-
 // ---------------------------------------------------------------------------
 // A full world in a folder of sample data
 // ---------------------------------------------------------------------------
 
 struct FullWorld {
     FullWorld() {
-        char cwd[4096];
-        old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        folder = make_temp_folder();
-        ok = !folder.empty() && write_sample_data(folder, DatFormat{}).empty() &&
-             chdir(folder.c_str()) == 0;
+        ok = data.ok;
         reset_editor_state();
         init_world();
         for (int r = 0; r < ROOM_COUNT; r++) {
@@ -50,13 +44,7 @@ struct FullWorld {
         encode_world(bytes.data());
         ok = ok && write_file("world.rom", bytes);
     }
-    ~FullWorld() {
-        unload_datafiles();
-        if (chdir(old_cwd.c_str()) != 0)
-            std::perror("chdir");
-        remove_folder(folder);
-    }
-    std::string folder, old_cwd;
+    SampleFolder data;
     bool ok = false;
 };
 

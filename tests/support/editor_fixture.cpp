@@ -58,13 +58,39 @@ bool write_file(const std::string &path, const std::vector<unsigned char> &bytes
     return std::fclose(f) == 0 && ok;
 }
 
+// Where the process was before the test or benchmark moved into a folder.
+static std::string current_folder() {
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? cwd : "/";
+}
+
+SampleFolder::SampleFolder() {
+    old_cwd = current_folder();
+    folder = make_temp_folder();
+    ok = !folder.empty() && write_sample_data(folder, DatFormat{}).empty() &&
+         chdir(folder.c_str()) == 0;
+}
+
+SampleFolder::~SampleFolder() {
+    script_reset();
+    unload_datafiles();
+    if (chdir(old_cwd.c_str()) != 0)
+        std::perror("chdir");
+    remove_folder(folder);
+}
+
+bool open_headless_editor() {
+    script_reset();
+    reset_editor_state();
+    return open_editor() == 0;
+}
+
 void EditorTest::write_data() {
     ASSERT_EQ(write_sample_data(folder, DatFormat{}), "");
 }
 
 void EditorTest::SetUp() {
-    char cwd[4096];
-    old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    old_cwd = current_folder();
     folder = make_temp_folder();
     ASSERT_FALSE(folder.empty());
     ASSERT_EQ(chdir(folder.c_str()), 0);

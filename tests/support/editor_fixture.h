@@ -20,6 +20,18 @@ void reset_editor_state();
 std::string make_temp_folder();
 void remove_folder(const std::string &dir);
 
+// A temporary folder of sample data, the current folder for its lifetime
+// (for benchmarks and tools; tests use EditorTest).
+struct SampleFolder {
+    SampleFolder();
+    ~SampleFolder();
+    std::string folder, old_cwd;
+    bool ok = false;
+};
+
+// Opens the headless editor on the current folder from a clean start.
+bool open_headless_editor();
+
 // The bytes of a file ("" if it cannot be read) and writing one.
 std::vector<unsigned char> read_file(const std::string &path);
 bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);

@@ -9,22 +9,7 @@
 #include <deque>
 #include <memory>
 
-int key_of(char c) {
-    int scancode = 0;
-    if (c >= 'a' && c <= 'z')
-        scancode = KEY_A + (c - 'a');
-    else if (c >= 'A' && c <= 'Z')
-        scancode = KEY_A + (c - 'A');
-    else if (c >= '0' && c <= '9')
-        scancode = KEY_0 + (c - '0');
-    else if (c == '.')
-        scancode = KEY_STOP;
-    else if (c == ' ')
-        scancode = KEY_SPACE;
-    else if (c == '/')
-        scancode = KEY_SLASH;
-    return (scancode << 8) | (unsigned char)c;
-}
+int key_of(char c) { return script_char_value(c); }
 
 int enter_key() { return (KEY_ENTER << 8) | 13; }
 int arrow_key() { return KEY_LEFT << 8; }
