@@ -3,6 +3,8 @@
  * way out of marking mode armed around a monster placement.
  */
 #include "support/canvas_checks.h"
+
+#include "monsters/wizard.h"
 #include "support/editor_fixture.h"
 
 #include "editor/main_loop.h"
@@ -213,23 +215,26 @@ TEST_F(EditorTest, StartClickEndsMarkingArmedAroundM) {
     for (bool x_first : {true, false}) {
         SCOPED_TRACE(x_first ? "X then M" : "M then X");
         placement_state = 0;
+        monster_count[0] = 0;
+        reset_wizard_state();
         tool_mode = TOOL_PAINT;
         loop_entry = STEP_DRAW_ROOM_VIEW;
         for (int s = SLOT_ARM_COL; s <= SLOT_MARK_TAG; s++)
             room_slot(s) = 0;
-        // placement_state 1 stands for what M leaves.
-        if (!x_first)
-            placement_state = 1;
         mouse(3, 2, 0);
-        script_key(KEY_X, true);
-        pass();
-        script_key(KEY_X, false);
-        if (x_first)
-            placement_state = 1;
+        for (int key : x_first ? std::vector<int>{KEY_X, KEY_M} : std::vector<int>{KEY_M, KEY_X}) {
+            script_key(key, true);
+            pass();
+            script_key(key, false);
+        }
+        ASSERT_EQ(placement_state, 1);
         ASSERT_EQ(tool_mode, TOOL_MARK);
+        // The left click is the start click, not a mark: the wizard goes on.
         mouse(6, 7, LEFT);
         pass();
         EXPECT_EQ(tool_mode, TOOL_PAINT);
+        EXPECT_EQ(placement_state, 2);
+        EXPECT_EQ(monster_field(0, 1, FIELD_START_COL), 6);
         // The armed mark is dropped, not taken.
         EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{3, 2, 0, 0, 0}));
         EXPECT_EQ(first_painted_cell(), -1);
