@@ -3,11 +3,10 @@
  * way out of marking mode armed around a monster placement.
  */
 #include "support/canvas_checks.h"
-
-#include "monsters/wizard.h"
 #include "support/editor_fixture.h"
 
 #include "editor/main_loop.h"
+#include "monsters/wizard.h"
 
 enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
 
