@@ -9,6 +9,7 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,9 @@ std::string check_datafile_bytes(const std::vector<unsigned char> &bytes);
 
 // Reads the file and checks it; "" or what is wrong ("cannot open: ...").
 std::string check_datafile_file(const std::string &path);
+
+// Expands an LZSS stream the way Allegro's packfile reader does, stopping
+// when the input runs out or `limit` bytes have come out.  `*consumed` (when
+// given) receives how many input bytes the output took.
+std::vector<unsigned char> lzss_expand(const unsigned char *data, size_t size, size_t limit,
+                                       size_t *consumed = nullptr);

@@ -1,5 +1,9 @@
 /*
  * Loading the three datafiles and checking the entries the editor draws.
+ *
+ * A file is first walked by check_datafile_file (Allegro would crash on a
+ * damaged one), then loaded, then every entry the editor draws is checked
+ * for its kind and size, so that the drawing code can take them as given.
  */
 #include "datafiles.h"
 
@@ -82,8 +86,13 @@ static std::string check_tiles(DATAFILE *data) {
     if (n <= TILE_PALETTE_ENTRY)
         return "holds " + std::to_string(n) + " objects, needs " +
                std::to_string(TILE_PALETTE_ENTRY + 1);
-    for (int e = 0; e <= 255; e++) {
-        std::string fault = check_bitmap(data, e, 8, 8);
+    // The pointer marker is drawn whole at its own size; the tiles are
+    // blitted as 8 x 8.
+    std::string fault = check_bitmap(data, POINTER_MARKER, 1, 1);
+    if (!fault.empty())
+        return fault;
+    for (int e = 1; e <= 255; e++) {
+        fault = check_bitmap(data, e, 8, 8);
         if (!fault.empty())
             return fault;
     }
@@ -131,6 +140,9 @@ static std::string check_panel(DATAFILE *data) {
 static std::string load_one(const std::string &dir, const char *name, DATAFILE **slot,
                             std::string (*check_entries)(DATAFILE *)) {
     std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
+    // Allegro reads "file#object" as an object inside a datafile.
+    if (path.find('#') != std::string::npos)
+        return path + ": the name holds a '#', which Allegro takes for an object name";
     std::string fault = check_datafile_file(path);
     if (fault.empty()) {
         DATAFILE *data = load_datafile(path.c_str());

@@ -831,14 +831,18 @@ void start_editor_here() {
 }
 
 // Runs one episode; returns the number of passes run.
-long run_episode(uint64_t seed, long passes, bool trace) {
+long run_episode(uint64_t seed, long passes, bool trace,
+                 std::chrono::steady_clock::time_point deadline) {
     rng = Random{seed};
     input = Input{};
     input.print_trace = trace;
     std::string dir = make_temp_folder();
     if (dir.empty())
         fail("no temporary folder");
+    // The datafiles in either format, plain or compressed.
     DatFormat format;
+    format.old_format = rng.chance(500);
+    format.compressed = rng.chance(500);
     std::string written = write_sample_data(dir, format);
     if (!written.empty())
         fail("sample data: " + written);
@@ -852,6 +856,8 @@ long run_episode(uint64_t seed, long passes, bool trace) {
     try {
         start_editor_here();
         for (pass = 0; pass < passes; pass++) {
+            if (pass % 1000 == 999 && std::chrono::steady_clock::now() > deadline)
+                break;
             int events = rng.below(100) < 35 ? rng.between(1, 3) : 0;
             for (int i = 0; i < events; i++)
                 input_event();
@@ -950,6 +956,8 @@ int main(int argc, char **argv) {
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
+    auto deadline = seconds > 0 ? started + std::chrono::milliseconds((long)(seconds * 1000))
+                                : std::chrono::steady_clock::time_point::max();
     long episode = 0;
     while (replay ? episode == 0 : (seconds > 0 ? elapsed() < seconds : totals.passes < passes)) {
         uint64_t seed = replay ? replay_seed : episode_seed(run_seed, episode);
@@ -957,7 +965,7 @@ int main(int argc, char **argv) {
         if (!replay && seconds <= 0 && passes - totals.passes < want)
             want = passes - totals.passes;
         try {
-            totals.passes += run_episode(seed, want, trace);
+            totals.passes += run_episode(seed, want, trace, deadline);
         } catch (const MonkeyFailure &e) {
             std::fprintf(stderr, "monkey: FAILED in episode %ld (seed 0x%016" PRIx64 "): %s\n",
                          episode, seed, e.what());

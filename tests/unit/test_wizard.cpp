@@ -539,7 +539,7 @@ TEST_F(WizardTest, KeyDStopsAt170AndKeyEAt0WhileFramesArePicked) {
     EXPECT_EQ(placement_state, 4);
 }
 
-class ShortMonsterFileTest : public WizardTest {
+class WizardShortMonsterFileTest : public WizardTest {
   protected:
     void write_data() override {
         WizardTest::write_data();
@@ -549,7 +549,7 @@ class ShortMonsterFileTest : public WizardTest {
     }
 };
 
-TEST_F(ShortMonsterFileTest, KeyDStopsAtTheDatafilesLastFrame) {
+TEST_F(WizardShortMonsterFileTest, KeyDStopsAtTheDatafilesLastFrame) {
     ASSERT_EQ(monster_frame_count, 20);
     pass();
     reach_frame_keys(10, 5, 4, 5, 20, 5);

@@ -2,6 +2,7 @@
  * worldtool render: a room's picture is the editor's own room view of it,
  * and the map puts every room in its map place with its caption.
  */
+#include "support/frame_checks.h"
 #include "support/worldtool_fixture.h"
 
 #include "editor/datafiles.h"
@@ -98,9 +99,11 @@ TEST_F(WorldToolTest, PictureShowsBackgroundTilesAndMarkersClippedToTheRoom) {
     EXPECT_EQ(getpixel(png.bitmap, 8 * 1 + 3, 8 * 2 + 3), 9);
     EXPECT_NE(getpixel(png.bitmap, 8 * 3, 8 * 7), 9);
     // The monster in the last column: the left half of its 16 x 16 frame is
-    // in the room (sample frame 100 is colour 32 + 100 % 64 at x 4..11,
-    // y 2..13), the right half past x 255 is cut away.
-    EXPECT_EQ(getpixel(png.bitmap, 31 * 8 + 5, 4 * 8 + 6), 32 + 100 % 64);
+    // in the room, the right half past x 255 is cut away.
+    // (The tool ran here and let its datafiles go: load them back.)
+    ASSERT_EQ(load_datafiles("", NEED_ALL), "");
+    EXPECT_EQ(png.bitmap->w, 256);
+    EXPECT_GT(frame_pixels_shown(png.bitmap, 100, 31 * 8, 4 * 8), 0);
     // Line 1 runs from (8c + 8, 8r + 8) = (256, 40) to (248, 8): inside the
     // room only its left part, ending at (248, 8).
     EXPECT_EQ(getpixel(png.bitmap, 248, 8), 4);

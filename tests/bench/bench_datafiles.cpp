@@ -1,0 +1,36 @@
+/*
+ * Datafile costs at start-up: the structure walk that runs before Allegro
+ * loads each file, and the LZSS encoder the sample tool and fixtures use.
+ */
+#include <benchmark/benchmark.h>
+
+#include "datafile_writer.h"
+#include "editor/datafile_check.h"
+#include "sample_data.h"
+
+// ---------------------------------------------------------------------------
+// The structure check
+// ---------------------------------------------------------------------------
+
+// Walks the sample tile file (298 objects); arg 0 plain, 1 compressed.
+static void BM_CheckTileFile(benchmark::State &state) {
+    std::vector<unsigned char> bytes =
+        datafile_bytes(sample_tile_objects(), DatFormat{false, state.range(0) != 0});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(check_datafile_bytes(bytes));
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes.size());
+}
+BENCHMARK(BM_CheckTileFile)->Arg(0)->Arg(1);
+
+// ---------------------------------------------------------------------------
+// LZSS
+// ---------------------------------------------------------------------------
+
+// Compresses the body of the sample monster file (about 47 KB).
+static void BM_CompressMonsterFile(benchmark::State &state) {
+    std::vector<unsigned char> body = datafile_body(sample_monster_objects(), false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lzss_compress(body));
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)body.size());
+}
+BENCHMARK(BM_CompressMonsterFile);
