@@ -26,6 +26,7 @@ static const char *const NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
 // The sample file's bytes, to put back after each input.
 static std::vector<uint8_t> original[3];
 
+// A file's bytes (none when it cannot be read).
 static std::vector<uint8_t> read_all(const char *name) {
     std::vector<uint8_t> bytes;
     if (FILE *f = std::fopen(name, "rb")) {
@@ -88,6 +89,7 @@ static void start_and_draw() {
     fuzz_expect_variables_in_range();
 }
 
+// One input: a datafile replaced, start-up, and what it drew or said.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
     if (original[0].empty())

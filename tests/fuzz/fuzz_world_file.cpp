@@ -126,6 +126,7 @@ static void place_monster(int room, int col, int row) {
 // The target
 // ---------------------------------------------------------------------------
 
+// One input: the world file loaded, every room drawn, a few placements.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
     static bool loaded = false;

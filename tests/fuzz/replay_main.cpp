@@ -15,6 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
+// Runs the target once on every input file.
 int main(int argc, char **argv) {
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;

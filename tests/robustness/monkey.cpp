@@ -59,6 +59,7 @@ struct MonkeyFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Stops the episode with what was broken.
 [[noreturn]] void fail(const std::string &what) { throw MonkeyFailure(what); }
 
 // ---------------------------------------------------------------------------
@@ -82,6 +83,7 @@ struct Random {
     bool chance(int per_mille) { return below(1000) < per_mille; }
 };
 
+// The seed of episode `episode` of a run.
 uint64_t episode_seed(uint64_t run_seed, long episode) {
     Random r{run_seed ^ (0xA5A5A5A5ull * (uint64_t)(episode + 1))};
     return r.next();
@@ -120,6 +122,7 @@ struct Input {
 Input input;
 Random rng{1};
 
+// Keeps an input event for the failure report (and prints it with --trace).
 void note(const std::string &what) {
     input.trace.push_back(what);
     if (input.trace.size() > 40)
@@ -139,6 +142,7 @@ int hold_length() {
     return rng.between(7, 80);
 }
 
+// A key to press: mostly from the weighted list, now and then any key.
 int pick_key() {
     int total = 0;
     for (const WeightedKey &k : KEYS)
@@ -154,6 +158,7 @@ int pick_key() {
     return KEY_M;
 }
 
+// Holds a key for `waits` waits.
 void press(int scancode, int waits) {
     script_key(scancode, true);
     input.key_left[scancode] = waits;
@@ -163,6 +168,7 @@ void press(int scancode, int waits) {
     note("key " + std::to_string(scancode) + " for " + std::to_string(waits));
 }
 
+// Moves the mouse a cell on (a drag) or anywhere, edges included.
 void move_pointer() {
     if (rng.chance(600)) {
         // a drag: one cell on
@@ -181,6 +187,7 @@ void move_pointer() {
     note("pointer " + std::to_string(input.col) + "," + std::to_string(input.row));
 }
 
+// Holds no button, the left, the right or both, for a while.
 void set_buttons() {
     static const int choices[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 3};
     input.buttons = choices[rng.below(10)];
@@ -237,6 +244,7 @@ struct Entry {
 };
 using Folder = std::map<std::string, Entry>;
 
+// Every entry under the current folder, files with their bytes.
 Folder take_folder() {
     Folder folder;
     std::error_code ec;
@@ -278,6 +286,7 @@ struct World {
     int32_t monsters[MONSTER_TABLE_SIZE];
 };
 
+// Copies the four tables.
 void take_world(World &w) {
     std::memcpy(w.cells, cell_table, sizeof cell_table);
     std::memcpy(w.names, room_names, sizeof room_names);
@@ -285,6 +294,7 @@ void take_world(World &w) {
     std::memcpy(w.monsters, monster_table, sizeof monster_table);
 }
 
+// Whether the tables are as copied.
 bool same_world(const World &w) {
     return std::memcmp(w.cells, cell_table, sizeof cell_table) == 0 &&
            std::memcmp(w.names, room_names, sizeof room_names) == 0 &&
@@ -307,7 +317,6 @@ struct TextEntry {
     int reads = 0;             // keys read after the flush
     std::deque<int> plan;      // keys still to give
     std::vector<int> given;    // keys given, in order
-    bool enter_held_at = false;
     int enter_hold_read = -1;  // the read at which Enter is held down by hand
     Folder folder;             // the folder as the entry opened
     bool fault = false;        // a save with an injected failure
@@ -328,6 +337,7 @@ const char *const FILE_NAMES[] = {
 };
 const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
 
+// The key value a keyboard gives for a character.
 int char_key(unsigned char c) {
     int scancode = 0;
     if (c >= 'a' && c <= 'z')
@@ -343,6 +353,7 @@ int char_key(unsigned char c) {
 const int ENTER_VALUE = (KEY_ENTER << 8) | 13;
 const int HOLD_ENTER = -1; // plan token: hold Enter by hand, then a letter
 
+// Whether a save under `name` would overwrite the editor's own datafiles.
 bool is_datafile(const std::string &name) {
     for (const char *d : DATAFILE_NAMES)
         if (name == d)
@@ -384,6 +395,7 @@ void plan_file_name(bool saving) {
     // otherwise nothing: the 12th key ends it, or Enter comes when asked
 }
 
+// The 32 keys of a room name: letters, Enter, keys without a character, anything.
 void plan_room_name() {
     for (int i = 0; i < ROOM_NAME_KEYS; i++) {
         int r = rng.below(100);
@@ -398,6 +410,7 @@ void plan_room_name() {
     }
 }
 
+// Which entry's prompt the prompt line shows.
 EntryKind prompt_shown() {
     if (shows_text(0, 140, "Please Type file name", PROMPT_COLOUR))
         return LOAD_ENTRY;
@@ -437,6 +450,7 @@ void open_entry(EntryKind kind) {
     note("entry " + std::to_string(kind) + " opens");
 }
 
+// The key a text entry reads: the next of its plan, then Enter (or a letter).
 int entry_key() {
     if (!entry.open)
         fail("the editor reads a key outside any text entry");
@@ -479,6 +493,7 @@ std::string expected_file_name(const TextEntry &e) {
 // Hooks
 // ---------------------------------------------------------------------------
 
+// Input changes while the editor waits (ms > 0) or looks at a question (0).
 void on_wait(int ms) {
     if (ms > 0) {
         if (entry.open && entry.reads > 0) {
@@ -519,10 +534,12 @@ struct Reservation {
 };
 Reservation reservation;
 
+// Where the editor is, for a failure line.
 std::string where() {
     return "room " + std::to_string(room_number()) + ", state " + std::to_string(placement_state);
 }
 
+// The editor variables within their ranges; entries no file holds unwritten.
 void check_variables() {
     if (rom_location % 1000 != 0 || rom_location > 59000)
         fail("rom_location is " + std::to_string(rom_location));
@@ -550,6 +567,7 @@ bool editor_slot(int s) {
            (s >= SLOT_ARM_COL && s <= SLOT_MARK_TAG);
 }
 
+// Whether monster_table[index] belongs to the reserved slot.
 bool in_slot(int index, const Reservation &r) {
     int first = r.room * MONSTER_ROOM_STRIDE + r.slot * MONSTER_FIELDS;
     return r.room >= 0 && index >= first && index < first + MONSTER_FIELDS;
@@ -643,6 +661,7 @@ bool world_is_file(const std::vector<unsigned char> &bytes, const World &kept) {
     return true;
 }
 
+// The failure prompt of a save or load, padded as the editor pads it.
 std::string failure_line(const char *what, const std::string &name) {
     std::string line = what + name;
     line.resize(39, ' ');
@@ -673,6 +692,7 @@ void check_answers(int room_before) {
         fail("the quit question ended with neither an N nor the editor ending");
 }
 
+// A save either said it failed and changed nothing, or left exactly the world.
 void check_save() {
     std::string name = typed_file_name;
     if (name != expected_file_name(finished))
@@ -706,6 +726,7 @@ void check_save() {
             fail("a save removed " + path);
 }
 
+// A load took a whole world file entire, or said it failed and changed nothing.
 void check_load() {
     std::string name = typed_file_name;
     if (name != expected_file_name(finished))
@@ -731,6 +752,7 @@ void check_load() {
         fail("a load of \"" + name + "\" did not give the world its file holds");
 }
 
+// The room got the 32 keys typed, and names.rom holds them.
 void check_name() {
     if (finished.given.size() != ROOM_NAME_KEYS)
         fail("the name entry took " + std::to_string(finished.given.size()) + " keys");
@@ -790,6 +812,7 @@ void check_pass(int room_before, int state_before) {
     check_answers(room_before);
 }
 
+// Files for entries to find: random worlds, a short one, folders, a pipe, a link.
 void write_episode_files(const std::string &dir) {
     std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
     for (unsigned char &b : bytes)
@@ -810,12 +833,14 @@ void write_episode_files(const std::string &dir) {
         std::perror("symlink");
 }
 
+// The input hooks of the script host.
 void install_hooks() {
     script_on_wait = on_wait;
     script_on_empty_readkey = entry_key;
     script_yield_limit = 20000;
 }
 
+// Starts the editor in the current folder, as a new run would.
 void start_editor_here() {
     script_reset();
     reset_editor_state();
@@ -900,6 +925,7 @@ long run_episode(uint64_t seed, long passes, bool trace,
 // The run
 // ---------------------------------------------------------------------------
 
+// A whole-number argument.
 long number_arg(const char *s) {
     char *end = nullptr;
     long long v = std::strtoll(s, &end, 0);
@@ -910,6 +936,7 @@ long number_arg(const char *s) {
 
 } // namespace
 
+// Runs episodes until the passes or the seconds are used up, or one fails.
 int main(int argc, char **argv) {
     uint64_t run_seed = 1;
     long passes = 1000000;
