@@ -25,6 +25,7 @@ AGAIN_NAME = "again.dat"
 PAINTED = [(2, 2), (3, 2), (4, 2), (5, 2), (6, 2)]
 ERASED = (4, 2)
 MARKED = (5, 2)
+EMPTY = (5, 4)            # stays empty: where the pointer shows what a click does
 START, TOP, LOW = (12, 8), (12, 3), (12, 13)
 POINTER_CELL = (31, 15)   # where the pointer rests off the room view
 REST = (300, 230)         # a picture pixel off the room view
@@ -108,12 +109,6 @@ def type_entry(ed, looks, text, first_deadline=10):
         time.sleep(0.02)
 
 
-def change_of(ed, region, what, timeout=5):
-    """Waits until region(picture) differs from what it is now."""
-    before = region(ed.grab())
-    return lambda: ed.wait_for_picture(lambda p: region(p) != before, timeout, what)
-
-
 def press_until(ed, looks, button_or_key, what, region, predicate=None, timeout=5):
     """Holds a button or key until the region changes (and predicate holds),
     then lets go: for steps that look at input only after a wait."""
@@ -151,17 +146,53 @@ def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=6, r
                 raise
 
 
+def tap_until(ed, key, changed, what, hold_ms=50, retry=1.5, timeout=8):
+    """Taps a key until changed(picture before, picture now) holds.  The
+    editor polls its keys, so a tap made while it is busy can go unseen; one
+    it takes shows well within `retry`, so a tap is repeated only then."""
+    before = ed.grab()
+    deadline = time.monotonic() + timeout
+    while True:
+        ed.key(key, hold_ms)
+        try:
+            return ed.wait_for_picture(lambda p: changed(before, p), retry, what)
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+
+
+def retry_until(action, check, what, retry=1.5, timeout=8):
+    """Does `action` until `check()` holds: for input whose effect is the
+    same however often it is taken."""
+    deadline = time.monotonic() + timeout
+    while True:
+        action()
+        try:
+            return wait_until(check, retry, what)
+        except AssertionError:
+            if time.monotonic() > deadline:
+                raise
+
+
 def map_mark_on(picture, looks, room):
     x, y = 10 + 8 * (room % 9), 190 + 6 * (room // 9)
     return has_colour(area(picture, x, y, x + 7, y + 5), looks.colour(14))
 
 
-def palette_moves(ed, timeout=5):
-    """Waits until the animated colours move again: the editor is back in
-    plain editing (the wizard stands the palette still)."""
-    first = ed.grab()
-    strip = lambda p: area(p, 270, 16, 277, 143)
-    ed.wait_for_picture(lambda p: strip(p) != strip(first), timeout, "the palette to move again")
+def strip_tiles(picture):
+    return area(picture, 270, 16, 277, 143)
+
+
+def page_monster_strip(ed):
+    """KEY_D: the monster strip pages on by one frame."""
+    region = lambda p: area(p, 310, 16, 325, 31)
+    tap_until(ed, "d", lambda before, p: region(p) != region(before), "the monster strip to page")
+
+
+def to_room_10(ed, looks):
+    """One room right, one down."""
+    tap_until(ed, "Right", lambda before, p: map_mark_on(p, looks, 1), "room 1 on the map")
+    tap_until(ed, "Down", lambda before, p: map_mark_on(p, looks, 10), "room 10 on the map")
 
 
 def save_as(ed, looks, folder, name):
@@ -188,30 +219,46 @@ def first_session(s, looks):
     ed.wait_for_picture(lambda p: map_mark_on(p, looks, 0), 10, "the map with room 0")
     seen = {}
 
-    # Paint a row of cells by dragging with the left button held.
-    ed.move_to_cell(*PAINTED[0])
-    ed.wait_for_picture(lambda p: cell(p, *PAINTED[0]) != [background] * 64, 5, "the pointer")
+    # Paint a row of cells by dragging with the left button held, from off
+    # the room view (where the button does nothing) across the row.  The
+    # editor paints a cell in the pass in which it first sees the pointer
+    # there, so the pointer showing in a cell means that cell is painted.
+    ed.move_to_pixel(*REST)
     ed.button(1, True)
     for c in PAINTED:
         ed.move_to_cell(*c)
-        time.sleep(0.06)
+        ed.wait_for_picture(lambda p: cell(p, *c) != [background] * 64, 5, "the pointer in %s" % (c,))
     ed.button(1, False)
     ed.move_to_pixel(*REST)
     ed.wait_for_picture(lambda p: all(looks.same(cell(p, *c), area(p, 270, 16, 277, 23))
                                       for c in PAINTED), 5, "the dragged cells painted")
 
-    # Erase one with the right button.
-    ed.move_to_cell(*ERASED)
-    time.sleep(0.06)
-    ed.click(3, 60)
-    ed.move_to_pixel(*REST)
-    ed.wait_for_picture(lambda p: cell(p, *ERASED) == [background] * 64, 5, "the erased cell")
+    # Erase one with the right button, letting go off the room view.
+    def right_click_erased():
+        ed.move_to_cell(*ERASED)
+        ed.button(3, True)
+        time.sleep(0.06)
+        ed.move_to_pixel(*REST)
+        ed.button(3, False)
+    retry_until(right_click_erased, lambda: cell(ed.grab(), *ERASED) == [background] * 64,
+                "the erased cell")
 
     # Mark a painted cell: X arms marking, the next left click records it.
-    ed.move_to_cell(*MARKED)
-    time.sleep(0.06)
-    ed.key("x", 50)
-    ed.click(1, 30)
+    # Over an empty cell the armed pointer shows the marker without the tile,
+    # and the tile again once the click has been taken.
+    ed.move_to_cell(*EMPTY)
+    painting_pointer = ed.wait_for_picture(lambda p: cell(p, *EMPTY) != [background] * 64, 5,
+                                           "the pointer over an empty cell")
+    painting_pointer = cell(painting_pointer, *EMPTY)
+    tap_until(ed, "x", lambda before, p: cell(p, *EMPTY) != painting_pointer,
+              "the marking pointer", hold_ms=60)
+
+    def click_marked():
+        ed.move_to_cell(*MARKED)
+        ed.click(1, 60)
+        ed.move_to_cell(*EMPTY)
+    retry_until(click_marked, lambda: cell(ed.grab(), *EMPTY) == painting_pointer,
+                "the painting pointer after the mark")
     ed.move_to_pixel(*REST)
 
     # Name the room: 32 keys, echoed in the input box.
@@ -230,17 +277,11 @@ def first_session(s, looks):
             assert cell(pic, *c) != [background] * 64, c
     ed.save_png(os.path.join(s.folder, "journey-room0.png"))
 
-    # To room 10: one right, one down.
-    ed.key("Right", 50)
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 1), 5, "room 1 on the map")
-    ed.key("Down", 50)
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 10), 5, "room 10 on the map")
+    to_room_10(ed, looks)
 
     # Pick frame 2 in the monster strip.
     for _ in range(2):
-        wait = change_of(ed, lambda p: area(p, 310, 16, 325, 31), "the monster strip to page")
-        ed.key("d", 50)
-        wait()
+        page_monster_strip(ed)
 
     # Place a monster patrolling a column.
     key_and_wait_prompt(ed, "m", "Select Start Position", looks.colour(69))
@@ -258,18 +299,16 @@ def first_session(s, looks):
     # Three frames, stepping the strip between them: each Enter is taken,
     # then the next prompt follows after a 500 ms wait.
     key_and_wait_prompt(ed, "Return", "the last right frame prompt")
-    wait = change_of(ed, lambda p: area(p, 310, 16, 325, 31), "the monster strip to page")
-    ed.key("d", 50)
-    wait()
+    page_monster_strip(ed)
     key_and_wait_prompt(ed, "Return", "the first right frame prompt")
-    wait = change_of(ed, lambda p: area(p, 310, 16, 325, 31), "the monster strip to page")
-    ed.key("d", 50)
-    wait()
+    page_monster_strip(ed)
     key_and_wait_prompt(ed, "Return", "the direction prompt")
     key_and_wait_prompt(ed, "l", "the speed prompt")
-    ed.key("3", 50)
+    # The last step waits 1000 ms; then plain editing, and the palette,
+    # move on again (the wizard holds the animation still).
     ed.move_to_pixel(*REST)
-    palette_moves(ed)
+    tap_until(ed, "3", lambda before, p: strip_tiles(p) != strip_tiles(before),
+              "the palette to move again", retry=2.5)
     pic = ed.grab()
     seen["room 10"] = room_view(pic)
     # The marker's lines (colour 4) run up and down the start column.
@@ -281,7 +320,8 @@ def first_session(s, looks):
 
     # Quit: Esc asks, Y (held past the question's wait) ends it.
     key_and_wait_prompt(ed, "Escape", "the quit question", looks.colour(68))
-    ed.key("y", 700)
+    retry_until(lambda: ed.key("y", 700), lambda: ed.proc.poll() is not None, "the editor to end",
+                retry=3, timeout=10)
     assert ed.wait_exit(10) == 0
     return saved, seen
 
@@ -331,10 +371,7 @@ def second_session(s, looks, saved, seen):
     assert looks.same(area(pic, 0, 130, 255, 137), seen["name line"]), "the name line differs"
     assert not has_colour(prompt_line(pic), looks.colour(68)), "the load said it failed"
 
-    ed.key("Right", 50)
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 1), 5, "room 1 on the map")
-    ed.key("Down", 50)
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 10), 5, "room 10 on the map")
+    to_room_10(ed, looks)
     ed.wait_for_picture(lambda p: looks.same(room_view(p), seen["room 10"]), 5,
                         "room 10 as the first session showed it")
 
