@@ -871,6 +871,13 @@ long run_episode(uint64_t seed, long passes, bool trace,
     std::string written = write_sample_data(dir, format);
     if (!written.empty())
         fail("sample data: " + written);
+    if (rng.chance(200)) {
+        // A monster datafile of fewer frames than the strip keys reach.
+        std::vector<DatObject> frames = sample_monster_objects();
+        frames.resize((size_t)rng.between(1, 171));
+        if (!write_datafile(dir + "/monsters.dat", frames, format))
+            fail("cannot write a short monster datafile");
+    }
     write_episode_files(dir);
     char cwd[4096];
     std::string old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
