@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 static std::string folder;
@@ -43,6 +44,10 @@ void fuzz_setup() {
     }
     // Nothing here tests the disk: skip the flushes.
     world_file_sync = false;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
 }
 
 const std::string &fuzz_folder() { return folder; }

@@ -855,6 +855,16 @@ void start_editor_here() {
     entry = TextEntry{};
 }
 
+// Closes the editor and removes the episode's folder.
+void leave_episode(const std::string &old_cwd, const std::string &dir) {
+    script_reset();
+    unload_datafiles();
+    save_fault_step = SAVE_STEP_NONE;
+    if (chdir(old_cwd.c_str()) != 0)
+        std::perror("chdir");
+    remove_folder(dir);
+}
+
 // Runs one episode; returns the number of passes run.
 long run_episode(uint64_t seed, long passes, bool trace,
                  std::chrono::steady_clock::time_point deadline) {
@@ -914,17 +924,15 @@ long run_episode(uint64_t seed, long passes, bool trace,
             }
         }
     } catch (const ScriptExhausted &e) {
+        leave_episode(old_cwd, dir);
         throw MonkeyFailure(std::string("the editor hangs: ") + e.what() + " at pass " +
                             std::to_string(pass));
     } catch (const MonkeyFailure &e) {
+        leave_episode(old_cwd, dir);
         throw MonkeyFailure(std::string(e.what()) + " at pass " + std::to_string(pass));
     }
     totals.events += input.events;
-    script_reset();
-    unload_datafiles();
-    if (chdir(old_cwd.c_str()) != 0)
-        std::perror("chdir");
-    remove_folder(dir);
+    leave_episode(old_cwd, dir);
     return pass;
 }
 
