@@ -18,6 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -430,23 +433,36 @@ std::string check_datafile_bytes(const std::vector<unsigned char> &bytes) {
     return "not an Allegro datafile (unknown format)";
 }
 
-// Refuses huge files before reading them whole.
+// Refuses huge files before reading them whole.  The file is opened
+// without blocking and read only when it is a regular file: a pipe under a
+// datafile's name would otherwise hang start-up for ever waiting for a
+// writer, and a folder or a device has no size to go by.
 std::string check_datafile_file(const std::string &path) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::string("cannot open: ") + std::strerror(errno);
-    long length = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        length = std::ftell(f);
-    if (length > MAX_FILE_BYTES) {
-        std::fclose(f);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        bool folder = S_ISDIR(st.st_mode);
+        close(fd);
+        return folder ? "a folder, not a datafile" : "not a regular file";
+    }
+    if (st.st_size > MAX_FILE_BYTES) {
+        close(fd);
         return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
     }
-    std::rewind(f);
-    std::vector<unsigned char> bytes(length > 0 ? (size_t)length : 0);
-    bool failed = length < 0 || std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size();
-    std::fclose(f);
-    if (failed)
+    std::vector<unsigned char> bytes((size_t)st.st_size);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        ssize_t r = read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += (size_t)r;
+    }
+    close(fd);
+    if (got != bytes.size())
         return "cannot read it";
     return check_datafile_bytes(bytes);
 }

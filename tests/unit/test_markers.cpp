@@ -4,6 +4,7 @@
  * user clicked (the stored offsets must cancel out), and the records a
  * world file or an unused slot can hold.
  */
+#include "support/frame_checks.h"
 #include "support/wizard_fixture.h"
 
 #include "editor/datafiles.h"
@@ -42,23 +43,14 @@ void draw_expected(BITMAP *b, int c, int r, int c1, int r1, int c2, int r2, int 
         line(b, 8 * c - 8, 8 * r + 8, 8 * c2 + 16, 8 * r2 + 8, 4);
 }
 
-// The tests give every frame a known look: a block of colour
-// 32 + frame % 64 at x 4..11, y 2..13, the rest transparent.
-int frame_colour(int frame) { return 32 + frame % 64; }
-
-void give_frames_a_known_look() {
-    for (int f = 0; f < monster_frame_count; f++) {
-        BITMAP *b = monster_bitmap(f);
-        clear_to_color(b, 0);
-        rectfill(b, 4, 2, 11, 13, frame_colour(f));
-    }
-}
+// Marks a pixel to be checked as part of the start frame, whose corner it
+// gives (the sample art decides which of its pixels are opaque).
+enum { FRAME = -1 };
 
 class MarkerTest : public WizardTest {
   protected:
     void SetUp() override {
         WizardTest::SetUp();
-        give_frames_a_known_look();
         got = blank_picture();
         want = blank_picture();
     }
@@ -94,8 +86,10 @@ TEST_F(MarkerTest, RowPatrolShowsTheFrameAndTwoOverlappingLinesOnItsRow) {
     EXPECT_EQ(getpixel(got, 31, 48), 0);
     EXPECT_EQ(getpixel(got, 177, 48), 0);
     // The frame is drawn as a sprite: its colour-0 pixels are left out.
-    EXPECT_EQ(getpixel(got, 85, 43), frame_colour(7));
-    EXPECT_EQ(getpixel(got, 80, 40), 0);
+    EXPECT_GT(frame_pixels_shown(got, 7, 80, 40), 0);
+    int tx, ty;
+    ASSERT_TRUE(transparent_pixel(7, 80, 40, &tx, &ty));
+    EXPECT_EQ(getpixel(got, tx, ty), 0);
     EXPECT_EQ(monster_count[4], 1);
 }
 
@@ -114,18 +108,19 @@ TEST_F(MarkerTest, EdgeCellsOfTheRoom) {
     struct Case {
         const char *name;
         int c, r, c1, r1, c2, r2;
-        std::array<int, 3> pixel; // x, y, colour the marker gives there
+        std::array<int, 3> pixel; // x, y, colour the marker gives there (FRAME: frame's corner)
+        int frame_from_x;         // FRAME: only its pixels from this x on count
     } cases[] = {
         // Start in the top row (start_row -1): image at y 0, lines from y 8.
-        {"top row", 12, 0, 3, 0, 20, 0, {100, 2, frame_colour(5)}},
-        {"top row lines", 12, 0, 3, 0, 20, 0, {24, 8, 4}},
+        {"top row", 12, 0, 3, 0, 20, 0, {96, 0, FRAME}, 0},
+        {"top row lines", 12, 0, 3, 0, 20, 0, {24, 8, 4}, 0},
         // Start in column 0: line 2 starts at x -8, clipped to x 0.
-        {"column 0", 0, 7, 0, 7, 5, 7, {0, 64, 4}},
-        {"column 0, column patrol", 0, 7, 0, 3, 0, 12, {8, 64, 4}},
+        {"column 0", 0, 7, 0, 7, 5, 7, {0, 64, 4}, 0},
+        {"column 0, column patrol", 0, 7, 0, 3, 0, 12, {8, 64, 4}, 0},
         // Boundary in column 31 (stored 32): line 2 ends at x 264.
-        {"column 31 boundary", 20, 9, 5, 9, 31, 9, {264, 80, 4}},
+        {"column 31 boundary", 20, 9, 5, 9, 31, 9, {264, 80, 4}, 0},
         // Start in column 31: the frame reaches x 263, outside the view.
-        {"column 31 start", 31, 9, 25, 9, 31, 9, {259, 75, frame_colour(5)}},
+        {"column 31 start", 31, 9, 25, 9, 31, 9, {248, 72, FRAME}, 256},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +130,10 @@ TEST_F(MarkerTest, EdgeCellsOfTheRoom) {
         clear_to_color(want, 0);
         draw_expected(want, c.c, c.r, c.c1, c.r1, c.c2, c.r2, 5);
         EXPECT_EQ(picture_difference(got, want), "");
-        EXPECT_EQ(getpixel(got, c.pixel[0], c.pixel[1]), c.pixel[2]);
+        if (c.pixel[2] == FRAME)
+            EXPECT_GT(frame_pixels_shown(got, 5, c.pixel[0], c.pixel[1], c.frame_from_x), 0);
+        else
+            EXPECT_EQ(getpixel(got, c.pixel[0], c.pixel[1]), c.pixel[2]);
     }
 }
 
@@ -175,7 +173,11 @@ TEST_F(MarkerTest, LaterSlotsDrawOverEarlierOnes) {
     put_record(0, 1, wizard_record(10, 5, 10, 5, 10, 5, 3));
     put_record(0, 2, wizard_record(10, 5, 10, 5, 10, 5, 4));
     draw_room(0);
-    EXPECT_EQ(getpixel(got, 85, 45), frame_colour(4));
+    draw_expected(want, 10, 5, 10, 5, 10, 5, 3);
+    draw_expected(want, 10, 5, 10, 5, 10, 5, 4);
+    EXPECT_EQ(picture_difference(got, want), "");
+    // Where the two frames differ, the second shows.
+    EXPECT_GT(frame_pixels_shown(got, 4, 80, 40, INT_MIN, INT_MAX, 3), 0);
 }
 
 TEST_F(MarkerTest, UnusedAndLoadedFillSlotsDrawNothing) {
@@ -240,7 +242,7 @@ TEST_F(MarkerTest, StartFramesNamingNoFrameDrawOnlyTheLines) {
     // 172 names the last frame, 171.
     put_record(0, 1, wizard_record(10, 5, 4, 5, 20, 5, 171));
     draw_room(0);
-    EXPECT_EQ(getpixel(got, 85, 45), frame_colour(171));
+    EXPECT_GT(frame_pixels_shown(got, 171, 80, 40), 0);
 }
 
 TEST_F(MarkerTest, RowsReadBackAs255AreDrawnOffTheScreen) {
@@ -382,7 +384,7 @@ TEST_F(MarkerTest, ANewSlotShowsEachPartFromTheStepThatWritesIt) {
     // pointer confined to the start row.
     click_at(2, 6);
     pass();
-    EXPECT_EQ(getpixel(editor_screen, 69, 53), frame_colour(12));
+    EXPECT_GT(frame_pixels_shown(editor_screen, 12, 64, 48), 0);
     draw_room(0);
     clear_to_color(want, 0);
     draw_expected(want, 8, 6, 2, 6, 30, 6, 12, true, true, false);

@@ -4,6 +4,7 @@
  */
 #include "support/editor_fixture.h"
 #include "support/entry_keys.h"
+#include "support/scratch_mounts.h"
 #include "support/screen_text.h"
 
 #include "editor/main_loop.h"
@@ -12,6 +13,7 @@
 #include "world/room_names.h"
 #include "world/world.h"
 
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -185,6 +187,44 @@ TEST_F(RoomNamesTest, UnusableNameFileStillNamesTheRoom) {
         EXPECT_EQ(name_of(6), std::vector<unsigned char>(NAME_LENGTH, 'z'));
         EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
     }
+}
+
+// names.rom where it cannot be written for real: a read-only file system,
+// and one so full that not even 32 bytes fit.  The room still gets what was
+// typed.
+TEST_F(RoomNamesTest, NameFileOnAReadOnlyOrFullFileSystemStillNamesTheRoom) {
+    if (!private_mounts())
+        GTEST_SKIP() << "mounts are not allowed here; the unusable files above cover these paths";
+    ASSERT_EQ(mkdir("ro", 0755), 0);
+    ASSERT_EQ(mkdir("full", 0755), 0);
+    ASSERT_TRUE(mount_read_only(folder + "/ro"));
+    MountGuard ro_guard{folder + "/ro"};
+    ASSERT_TRUE(mount_tmpfs(folder + "/full", 16));
+    MountGuard full_guard{folder + "/full"};
+    // Fill what is left, block by block, until the disk refuses.
+    FILE *fill = std::fopen("full/fill", "wb");
+    ASSERT_NE(fill, nullptr);
+    std::vector<unsigned char> block(512, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0)
+        ;
+    std::fclose(fill);
+
+    std::vector<int> keys = typed_name_keys();
+    for (const char *dir : {"ro", "full"}) {
+        SCOPED_TRACE(dir);
+        ASSERT_EQ(chdir(dir), 0);
+        std::memset(room_names, 'z', sizeof room_names);
+        name_room_through_the_loop(4, keys);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        EXPECT_EQ(name_of(4), bytes_of(keys));
+        EXPECT_EQ(name_of(5), std::vector<unsigned char>(NAME_LENGTH, 'z'));
+        EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    }
+    struct stat st;
+    EXPECT_NE(stat("ro/names.rom", &st), 0);
+    // The full disk took the new file but none of its bytes.
+    ASSERT_EQ(stat("full/names.rom", &st), 0);
+    EXPECT_EQ(st.st_size, 0);
 }
 
 TEST_F(RoomNamesTest, NameCommandManyTimesLeavesNothingOpen) {

@@ -2,6 +2,7 @@
  * worldtool render: a room's picture is the editor's own room view of it,
  * and the map puts every room in its map place with its caption.
  */
+#include "support/frame_checks.h"
 #include "support/worldtool_fixture.h"
 
 #include "editor/datafiles.h"
@@ -97,21 +98,12 @@ TEST_F(WorldToolTest, PictureShowsBackgroundTilesAndMarkersClippedToTheRoom) {
     // Empty cells in the room's background colour; a painted cell's tile.
     EXPECT_EQ(getpixel(png.bitmap, 8 * 1 + 3, 8 * 2 + 3), 9);
     EXPECT_NE(getpixel(png.bitmap, 8 * 3, 8 * 7), 9);
-    // The monster in the last column: the left half of its 16 x 16 frame
-    // (entry 100) is in the room, the right half past x 255 is cut away.
-    // (Line 1 crosses the frame's last column in the room, x 255.)
-    DATAFILE *frames = load_datafile("monsters.dat");
-    ASSERT_NE(frames, nullptr);
-    BITMAP *frame = (BITMAP *)frames[100].dat;
-    int shown = 0;
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 7; x++)
-            if (int c = getpixel(frame, x, y)) {
-                EXPECT_EQ(getpixel(png.bitmap, 31 * 8 + x, 4 * 8 + y), c) << x << ", " << y;
-                shown++;
-            }
-    unload_datafile(frames);
-    EXPECT_GT(shown, 0);
+    // The monster in the last column: the left half of its 16 x 16 frame is
+    // in the room, the right half past x 255 is cut away.
+    // (The tool ran here and let its datafiles go: load them back.)
+    ASSERT_EQ(load_datafiles("", NEED_ALL), "");
+    EXPECT_EQ(png.bitmap->w, 256);
+    EXPECT_GT(frame_pixels_shown(png.bitmap, 100, 31 * 8, 4 * 8), 0);
     // Line 1 runs from (8c + 8, 8r + 8) = (256, 40) to (248, 8): inside the
     // room only its left part, ending at (248, 8).
     EXPECT_EQ(getpixel(png.bitmap, 248, 8), 4);

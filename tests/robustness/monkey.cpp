@@ -1,0 +1,1036 @@
+/*
+ * The monkey run: the real main loop, headless, driven by a seeded random
+ * stream of held keys, pointer moves, held buttons and typed keys, with the
+ * world's invariants checked after every pass.
+ *
+ * A run is a series of episodes.  Each episode has its own seed, its own
+ * folder of sample data and a freshly started editor, so a failure is
+ * replayed by running that one episode again (the failure line prints the
+ * command).  Input changes between passes and "during" the editor's waits
+ * (script_on_wait), keys and buttons are held for a random number of waits,
+ * question loops get their answer after a random number of looks, and every
+ * text entry gets a random name: files that exist, folders, a pipe, a link,
+ * random bytes, a name too long, Enter first, or none at all.  Saves
+ * sometimes have a failing system call injected.
+ *
+ * After every pass: the editor variables in range, the reserved monster
+ * slot the only one written, other rooms and unused slots untouched, and
+ * after every entry what it must have done to the world and the folder (a
+ * failed save leaves every file as it was and says so, a successful one
+ * leaves exactly the world's image; a load takes the file whole or nothing).
+ * Sanitizers watch every table index.
+ *
+ *   monkey [--seed S] [--passes N] [--seconds T] [--episode-passes K]
+ *          [--replay EPISODE_SEED] [--trace]
+ */
+#include "support/editor_fixture.h"
+#include "support/screen_text.h"
+
+#include "editor/datafiles.h"
+#include "editor/main_loop.h"
+#include "editor/prompt.h"
+#include "editor/startup.h"
+#include "sample_data.h"
+#include "world/world.h"
+#include "world/world_file.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A broken invariant; the run stops and prints how to replay it.
+struct MonkeyFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Stops the episode with what was broken.
+[[noreturn]] void fail(const std::string &what) { throw MonkeyFailure(what); }
+
+// ---------------------------------------------------------------------------
+// The random stream
+// ---------------------------------------------------------------------------
+
+// splitmix64: small, fast and the same on every machine.
+struct Random {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 0 .. n-1
+    int below(int n) { return (int)(next() % (uint64_t)n); }
+    // lo .. hi
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    // True with probability `p` per thousand.
+    bool chance(int per_mille) { return below(1000) < per_mille; }
+};
+
+// The seed of episode `episode` of a run.
+uint64_t episode_seed(uint64_t run_seed, long episode) {
+    Random r{run_seed ^ (0xA5A5A5A5ull * (uint64_t)(episode + 1))};
+    return r.next();
+}
+
+// ---------------------------------------------------------------------------
+// The input model: what is held, for how many more waits
+// ---------------------------------------------------------------------------
+
+struct WeightedKey {
+    int scancode;
+    int weight;
+};
+
+// Every command key, the wizard's keys, the answers, and a few that do
+// nothing; weights roughly as often as someone trying everything would.
+const WeightedKey KEYS[] = {
+    {KEY_M, 60},     {KEY_X, 25},    {KEY_Q, 25},     {KEY_E, 35},    {KEY_RIGHT, 25},
+    {KEY_LEFT, 25},  {KEY_DOWN, 25}, {KEY_UP, 25},    {KEY_A, 25},    {KEY_D, 35},
+    {KEY_T, 20},     {KEY_R, 35},    {KEY_1, 20},     {KEY_2, 15},    {KEY_3, 15},
+    {KEY_4, 15},     {KEY_5, 15},    {KEY_6, 20},     {KEY_N, 8},     {KEY_C, 15},
+    {KEY_F, 10},     {KEY_W, 10},    {KEY_B, 15},     {KEY_S, 15},    {KEY_L, 40},
+    {KEY_ENTER, 70}, {KEY_Y, 20},    {KEY_ESC, 2},    {KEY_SPACE, 5}, {KEY_BACKSPACE, 3},
+    {KEY_LSHIFT, 3}, {KEY_Z, 3},     {KEY_F1, 2},
+};
+
+struct Input {
+    std::map<int, int> key_left;  // held key -> waits it stays held
+    int buttons = 0, buttons_left = 0;
+    int col = 0, row = 0;
+    long events = 0;
+    std::deque<std::string> trace; // the last events, for a failure report
+    bool print_trace = false;
+};
+
+Input input;
+Random rng{1};
+
+// Keeps an input event for the failure report (and prints it with --trace).
+void note(const std::string &what) {
+    input.trace.push_back(what);
+    if (input.trace.size() > 40)
+        input.trace.pop_front();
+    if (input.print_trace)
+        std::fprintf(stderr, "  %s\n", what.c_str());
+}
+
+// How many waits a press lasts: mostly one, sometimes a few, now and then
+// long enough to repeat through several steps.
+int hold_length() {
+    int r = rng.below(100);
+    if (r < 55)
+        return 1;
+    if (r < 85)
+        return rng.between(2, 6);
+    return rng.between(7, 80);
+}
+
+// A key to press: mostly from the weighted list, now and then any key.
+int pick_key() {
+    int total = 0;
+    for (const WeightedKey &k : KEYS)
+        total += k.weight;
+    if (rng.chance(10))
+        return rng.between(1, KEY_MAX - 1); // any key at all
+    int r = rng.below(total);
+    for (const WeightedKey &k : KEYS) {
+        if (r < k.weight)
+            return k.scancode;
+        r -= k.weight;
+    }
+    return KEY_M;
+}
+
+// Holds a key for `waits` waits.
+void press(int scancode, int waits) {
+    script_key(scancode, true);
+    input.key_left[scancode] = waits;
+    // A real keyboard also buffers the press; entries flush it.
+    if (rng.chance(300) && script_pending_keys() < 64)
+        script_type((scancode << 8) | rng.below(128));
+    note("key " + std::to_string(scancode) + " for " + std::to_string(waits));
+}
+
+// Moves the mouse a cell on (a drag) or anywhere, edges included.
+void move_pointer() {
+    if (rng.chance(600)) {
+        // a drag: one cell on
+        input.col += rng.between(-1, 1);
+        input.row += rng.between(-1, 1);
+    } else {
+        // anywhere, now and then past the edges
+        input.col = rng.between(-3, 34);
+        input.row = rng.between(-3, 18);
+    }
+    if (input.col < -3 || input.col > 34)
+        input.col = 0;
+    if (input.row < -3 || input.row > 18)
+        input.row = 0;
+    script_pointer(input.col, input.row);
+    note("pointer " + std::to_string(input.col) + "," + std::to_string(input.row));
+}
+
+// Holds no button, the left, the right or both, for a while.
+void set_buttons() {
+    static const int choices[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 3};
+    input.buttons = choices[rng.below(10)];
+    input.buttons_left = hold_length();
+    script_buttons(input.buttons);
+    note("buttons " + std::to_string(input.buttons) + " for " +
+         std::to_string(input.buttons_left));
+}
+
+// One random change of the input.
+void input_event() {
+    input.events++;
+    int r = rng.below(100);
+    if (r < 45)
+        press(pick_key(), hold_length());
+    else if (r < 75)
+        move_pointer();
+    else if (r < 93)
+        set_buttons();
+    else if (r < 98) {
+        script_release_all_keys();
+        input.key_left.clear();
+        note("all keys up");
+    } else if (rng.chance(100)) {
+        script_request_close();
+        note("close button");
+    }
+}
+
+// One wait has passed: holds run down.
+void tick() {
+    for (auto it = input.key_left.begin(); it != input.key_left.end();) {
+        if (--it->second <= 0) {
+            script_key(it->first, false);
+            it = input.key_left.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (input.buttons_left > 0 && --input.buttons_left == 0) {
+        input.buttons = 0;
+        script_buttons(0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The folder: every file as it stands, to compare around a save or a load
+// ---------------------------------------------------------------------------
+
+struct Entry {
+    char type; // 'f' file, 'd' folder, 'l' link, 'p' pipe, '?' other
+    std::vector<unsigned char> bytes; // a file's, or what a link leads to
+    bool operator==(const Entry &o) const { return type == o.type && bytes == o.bytes; }
+};
+using Folder = std::map<std::string, Entry>;
+
+// Every entry under the current folder, files with their bytes.
+Folder take_folder() {
+    Folder folder;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(".", ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (ec)
+            break;
+        std::string name = it->path().lexically_normal().string();
+        struct stat st;
+        if (lstat(name.c_str(), &st) != 0)
+            continue;
+        Entry e;
+        if (S_ISLNK(st.st_mode)) {
+            e.type = 'l';
+            e.bytes = read_file(name);
+        } else if (S_ISREG(st.st_mode)) {
+            e.type = 'f';
+            e.bytes = read_file(name);
+        } else if (S_ISDIR(st.st_mode)) {
+            e.type = 'd';
+        } else if (S_ISFIFO(st.st_mode)) {
+            e.type = 'p';
+        } else {
+            e.type = '?';
+        }
+        folder[name] = e;
+    }
+    return folder;
+}
+
+// ---------------------------------------------------------------------------
+// The world, copied, to see what a pass changed
+// ---------------------------------------------------------------------------
+
+struct World {
+    int32_t cells[CELL_TABLE_SIZE];
+    unsigned char names[ROOM_NAMES_SIZE];
+    int32_t counts[ROOM_SLOTS];
+    int32_t monsters[MONSTER_TABLE_SIZE];
+};
+
+// Copies the four tables.
+void take_world(World &w) {
+    std::memcpy(w.cells, cell_table, sizeof cell_table);
+    std::memcpy(w.names, room_names, sizeof room_names);
+    std::memcpy(w.counts, monster_count, sizeof monster_count);
+    std::memcpy(w.monsters, monster_table, sizeof monster_table);
+}
+
+// Whether the tables are as copied.
+bool same_world(const World &w) {
+    return std::memcmp(w.cells, cell_table, sizeof cell_table) == 0 &&
+           std::memcmp(w.names, room_names, sizeof room_names) == 0 &&
+           std::memcmp(w.counts, monster_count, sizeof monster_count) == 0 &&
+           std::memcmp(w.monsters, monster_table, sizeof monster_table) == 0;
+}
+
+World before_pass;  // at the start of every pass
+World before_entry; // when a load's entry opens
+
+// ---------------------------------------------------------------------------
+// Text entries: recognised by their prompt when the flush wait starts
+// ---------------------------------------------------------------------------
+
+enum EntryKind { NO_ENTRY, SAVE_ENTRY, LOAD_ENTRY, NAME_ENTRY };
+
+struct TextEntry {
+    EntryKind kind = NO_ENTRY;
+    bool open = false;
+    int reads = 0;             // keys read after the flush
+    std::deque<int> plan;      // keys still to give
+    std::vector<int> given;    // keys given, in order
+    int enter_hold_read = -1;  // the read at which Enter is held down by hand
+    Folder folder;             // the folder as the entry opened
+    bool fault = false;        // a save with an injected failure
+};
+
+TextEntry entry;
+TextEntry finished; // the entry the current pass completed
+// A question asked in the current pass; nothing runs between its answer and
+// the end of the pass, so the keys then are the keys it answered by.
+bool clear_asked = false;
+bool quit_asked = false;
+
+// Names a file entry may be given: files that exist, could exist, cannot.
+const char *const FILE_NAMES[] = {
+    "w1",       "w2",        "world.dat", "dir",     "dir/",        "sub/w3",
+    "nodir/w4", "fifo",      "link",      "names.rom", "random.bin", "short.bin",
+    "big.bin",  "w1.longer.name", "qordata.dat", "monsters.dat",
+};
+const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
+
+// The key value a keyboard gives for a character.
+int char_key(unsigned char c) {
+    int scancode = 0;
+    if (c >= 'a' && c <= 'z')
+        scancode = KEY_A + (c - 'a');
+    else if (c >= '0' && c <= '9')
+        scancode = KEY_0 + (c - '0');
+    else if (c == '.')
+        scancode = KEY_STOP;
+    else if (c == '/')
+        scancode = KEY_SLASH;
+    return (scancode << 8) | c;
+}
+const int ENTER_VALUE = (KEY_ENTER << 8) | 13;
+const int HOLD_ENTER = -1; // plan token: hold Enter by hand, then a letter
+
+// Whether a save under `name` would overwrite the editor's own datafiles.
+bool is_datafile(const std::string &name) {
+    for (const char *d : DATAFILE_NAMES)
+        if (name == d)
+            return true;
+    return false;
+}
+
+// The keys of a file-name entry.
+void plan_file_name(bool saving) {
+    std::string name;
+    int how = rng.below(100);
+    if (how < 60) {
+        name = FILE_NAMES[rng.below((int)(sizeof FILE_NAMES / sizeof *FILE_NAMES))];
+    } else if (how < 90) {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789.";
+        int n = rng.between(0, 15);
+        for (int i = 0; i < n; i++)
+            name += letters[rng.below((int)sizeof letters - 1)];
+    } else {
+        // bytes no keyboard letter gives, never a slash
+        int n = rng.between(1, 13);
+        for (int i = 0; i < n; i++) {
+            unsigned char c = (unsigned char)rng.between(1, 255);
+            name += (char)(c == '/' ? 'x' : c);
+        }
+    }
+    if (saving && is_datafile(name))
+        name = "w2";
+    for (unsigned char c : name) {
+        if (rng.chance(30))
+            entry.plan.push_back(KEY_UP << 8); // no character: one place used
+        entry.plan.push_back(char_key(c));
+    }
+    int end = rng.below(100);
+    if (end < 80)
+        entry.plan.push_back(ENTER_VALUE);
+    else if (end < 90)
+        entry.plan.push_back(HOLD_ENTER);
+    // otherwise nothing: the 12th key ends it, or Enter comes when asked
+}
+
+// The 32 keys of a room name: letters, Enter, keys without a character, anything.
+void plan_room_name() {
+    for (int i = 0; i < ROOM_NAME_KEYS; i++) {
+        int r = rng.below(100);
+        if (r < 70)
+            entry.plan.push_back(char_key((unsigned char)"abcdefghij klmnopqrstuvwxyz"[rng.below(27)]));
+        else if (r < 80)
+            entry.plan.push_back(ENTER_VALUE);
+        else if (r < 88)
+            entry.plan.push_back(KEY_LEFT << 8);
+        else
+            entry.plan.push_back((rng.between(1, KEY_MAX - 1) << 8) | rng.below(256));
+    }
+}
+
+// Which entry's prompt the prompt line shows.
+EntryKind prompt_shown() {
+    if (shows_text(0, 140, "Please Type file name", PROMPT_COLOUR))
+        return LOAD_ENTRY;
+    if (shows_text(0, 140, "Type file name", PROMPT_COLOUR))
+        return SAVE_ENTRY;
+    if (shows_text(0, 140, "Type name & press enter", PROMPT_COLOUR))
+        return NAME_ENTRY;
+    return NO_ENTRY;
+}
+
+// The flush wait of an entry: what it will be given, and the state to
+// compare with when it is over.
+void open_entry(EntryKind kind) {
+    entry = TextEntry{};
+    entry.kind = kind;
+    entry.open = true;
+    // The flush reads one key; give it one so every later read is the
+    // entry's own.
+    if (script_pending_keys() == 0)
+        script_type((KEY_Z << 8) | 'z');
+    if (kind == NAME_ENTRY) {
+        plan_room_name();
+    } else {
+        plan_file_name(kind == SAVE_ENTRY);
+        entry.folder = take_folder();
+    }
+    if (kind == LOAD_ENTRY)
+        take_world(before_entry);
+    if (kind == SAVE_ENTRY && rng.chance(200)) {
+        static const SaveStep steps[] = {SAVE_STEP_CREATE, SAVE_STEP_WRITE, SAVE_STEP_SYNC,
+                                         SAVE_STEP_CLOSE, SAVE_STEP_RENAME};
+        static const int errors[] = {ENOSPC, EIO, EACCES, EROFS};
+        save_fault_step = steps[rng.below(5)];
+        save_fault_errno = errors[rng.below(4)];
+        entry.fault = true;
+    }
+    note("entry " + std::to_string(kind) + " opens");
+}
+
+// The key a text entry reads: the next of its plan, then Enter (or a letter).
+int entry_key() {
+    if (!entry.open)
+        fail("the editor reads a key outside any text entry");
+    entry.reads++;
+    int limit = entry.kind == NAME_ENTRY ? ROOM_NAME_KEYS : FILE_NAME_MAX;
+    if (entry.reads > limit)
+        fail("a text entry reads more keys than it may take (" + std::to_string(entry.reads) + ")");
+    int value;
+    if (entry.plan.empty()) {
+        value = entry.kind == NAME_ENTRY ? char_key('q') : ENTER_VALUE;
+    } else {
+        value = entry.plan.front();
+        entry.plan.pop_front();
+    }
+    if (value == HOLD_ENTER) {
+        script_key(KEY_ENTER, true);
+        input.key_left[KEY_ENTER] = 1;
+        entry.enter_hold_read = entry.reads;
+        value = char_key('h');
+    }
+    entry.given.push_back(value);
+    return value;
+}
+
+// The name a file entry must have taken from the keys it was given.
+std::string expected_file_name(const TextEntry &e) {
+    std::string name;
+    for (size_t i = 0; i < e.given.size(); i++) {
+        int value = e.given[i];
+        bool enter_down = (value >> 8) == KEY_ENTER || e.enter_hold_read == (int)i + 1;
+        if (enter_down)
+            break;
+        if (value & 0xFF)
+            name += (char)(value & 0xFF);
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------
+
+// Input changes while the editor waits (ms > 0) or looks at a question (0).
+void on_wait(int ms) {
+    if (ms > 0) {
+        if (entry.open && entry.reads > 0) {
+            // The first wait after the entry's keys: it is over.
+            finished = entry;
+            entry = TextEntry{};
+        }
+        if (ms == 500 && !entry.open) {
+            EntryKind kind = prompt_shown();
+            if (kind != NO_ENTRY)
+                open_entry(kind);
+            else if (shows_text(0, 140, "Clear this Room you sure? Y/N", 68))
+                clear_asked = true;
+            else if (shows_text(0, 140, "Quit the editor? Y/N", 68))
+                quit_asked = true;
+        }
+        tick();
+        if (rng.chance(150))
+            input_event();
+    } else {
+        // A question loop looks at the keys: an answer now and then, or
+        // something else altogether.
+        if (rng.chance(30)) {
+            int r = rng.below(10);
+            press(r < 4 ? KEY_Y : r < 8 ? KEY_N : pick_key(), hold_length());
+        }
+        if (rng.chance(20))
+            tick();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Checks after a pass
+// ---------------------------------------------------------------------------
+
+struct Reservation {
+    int room = -1, slot = 0;
+};
+Reservation reservation;
+
+// Where the editor is, for a failure line.
+std::string where() {
+    return "room " + std::to_string(room_number()) + ", state " + std::to_string(placement_state);
+}
+
+// The editor variables within their ranges; entries no file holds unwritten.
+void check_variables() {
+    if (rom_location % 1000 != 0 || rom_location > 59000)
+        fail("rom_location is " + std::to_string(rom_location));
+    if (cursor_col < 0 || cursor_col > 31 || cursor_row < 0 || cursor_row > 15)
+        fail("the pointer cell is " + std::to_string(cursor_col) + "," + std::to_string(cursor_row));
+    if (placement_state < 0 || placement_state > 8)
+        fail("placement_state is " + std::to_string(placement_state));
+    if (tool_mode != TOOL_PAINT && tool_mode != TOOL_MARK)
+        fail("tool_mode is " + std::to_string(tool_mode));
+    if (current_tile < 17 || current_tile > 255)
+        fail("current_tile is " + std::to_string(current_tile));
+    if (current_monster < 0 || current_monster > last_monster_frame())
+        fail("current_monster is " + std::to_string(current_monster));
+    if (loop_entry != STEP_DRAW_STRIPS && loop_entry != STEP_DRAW_MAP_PANEL &&
+        loop_entry != STEP_DRAW_ROOM_VIEW && loop_entry != STEP_WIZARD_KEYS)
+        fail("the loop goes on at step " + std::to_string(loop_entry));
+    for (int i = 6500; i < MONSTER_TABLE_SIZE; i++)
+        if (monster_table[i] != EMPTY_MONSTER_FIELD)
+            fail("monster entry " + std::to_string(i) + ", which no file holds, was written");
+}
+
+// The slots of a room block the editor itself writes.
+bool editor_slot(int s) {
+    return s < ROOM_CELLS || (s >= SLOT_BACKGROUND && s <= SLOT_ROOM_OPTION && s != 515) ||
+           (s >= SLOT_ARM_COL && s <= SLOT_MARK_TAG);
+}
+
+// Whether monster_table[index] belongs to the reserved slot.
+bool in_slot(int index, const Reservation &r) {
+    int first = r.room * MONSTER_ROOM_STRIDE + r.slot * MONSTER_FIELDS;
+    return r.room >= 0 && index >= first && index < first + MONSTER_FIELDS;
+}
+
+// What a pass may change: blocks of the rooms current before and after it,
+// the reserved slots, the counts of those rooms and the current name.
+void check_changes(int room_before, const Reservation &old_r, const Reservation &new_r) {
+    int room_after = room_number();
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        const int32_t *was = &before_pass.cells[r * ROOM_BLOCK];
+        const int32_t *now = &cell_table[r * ROOM_BLOCK];
+        if (std::memcmp(was, now, ROOM_BLOCK * sizeof(int32_t)) == 0)
+            continue;
+        for (int s = 0; s < ROOM_BLOCK; s++) {
+            if (was[s] == now[s])
+                continue;
+            if (r != room_before && r != room_after)
+                fail("slot " + std::to_string(s) + " of room " + std::to_string(r) +
+                     ", not the current one, changed (" + where() + ")");
+            if (!editor_slot(s))
+                fail("slot " + std::to_string(s) + " of room " + std::to_string(r) +
+                     ", which the editor never writes, changed");
+        }
+    }
+    if (std::memcmp(before_pass.monsters, monster_table, sizeof monster_table) != 0) {
+        for (int i = 0; i < MONSTER_TABLE_SIZE; i++) {
+            if (before_pass.monsters[i] == monster_table[i])
+                continue;
+            if (!in_slot(i, old_r) && !in_slot(i, new_r))
+                fail("monster entry " + std::to_string(i) + " (room " + std::to_string(i / 96) +
+                     ", slot " + std::to_string(i % 96 / 12) + ") was written while the slot "
+                     "reserved is room " + std::to_string(new_r.room >= 0 ? new_r.room : old_r.room) +
+                     " slot " + std::to_string(new_r.room >= 0 ? new_r.slot : old_r.slot));
+        }
+    }
+    for (int r = 0; r < ROOM_SLOTS; r++)
+        if (before_pass.counts[r] != monster_count[r] && r != room_after && r != old_r.room &&
+            r != new_r.room)
+            fail("the monster count of room " + std::to_string(r) + " changed");
+    for (int i = 0; i < ROOM_NAMES_SIZE; i++)
+        if (before_pass.names[i] != room_names[i] && i / NAME_LENGTH != room_after)
+            fail("the name of room " + std::to_string(i / NAME_LENGTH) + " changed");
+    for (int r = 0; r < ROOM_SLOTS; r++)
+        if (monster_count[r] != before_pass.counts[r] &&
+            (monster_count[r] < 0 || monster_count[r] > MAX_MONSTERS))
+            fail("the monster count of room " + std::to_string(r) + " became " +
+                 std::to_string(monster_count[r]));
+}
+
+// The placement under way, followed from one pass to the next.
+void follow_reservation(int state_before, Reservation &old_r, Reservation &new_r) {
+    old_r = state_before >= 1 ? reservation : Reservation{};
+    new_r = Reservation{};
+    if (placement_state == 0) {
+        reservation = Reservation{};
+        return;
+    }
+    bool started = state_before == 0 || placement_state < state_before;
+    if (started) {
+        reservation.room = room_number();
+        reservation.slot = monster_count[reservation.room];
+        new_r = reservation;
+        if (reservation.slot < 1 || reservation.slot > MAX_MONSTERS)
+            fail("a placement reserved slot " + std::to_string(reservation.slot));
+    }
+    if (room_number() != reservation.room)
+        fail("a placement of room " + std::to_string(reservation.room) + " goes on in room " +
+             std::to_string(room_number()));
+    if (monster_count[reservation.room] != reservation.slot)
+        fail("the room's count left the reserved slot " + std::to_string(reservation.slot) +
+             " during its placement");
+}
+
+// The world image a file holds, compared with the tables.
+bool world_is_file(const std::vector<unsigned char> &bytes, const World &kept) {
+    for (int i = 0; i < CELL_TABLE_SIZE; i++)
+        if (cell_table[i] != bytes[i])
+            return false;
+    if (std::memcmp(room_names, &bytes[WORLD_NAMES_OFFSET], ROOM_NAMES_SIZE) != 0)
+        return false;
+    for (int i = 0; i < WORLD_MONSTERS_STORED; i++)
+        if (monster_table[i] != bytes[WORLD_MONSTERS_OFFSET + i])
+            return false;
+    for (int i = WORLD_MONSTERS_STORED; i < MONSTER_TABLE_SIZE; i++)
+        if (monster_table[i] != kept.monsters[i])
+            return false;
+    for (int i = 0; i < ROOM_SLOTS; i++)
+        if (monster_count[i] != bytes[WORLD_COUNTS_OFFSET + i])
+            return false;
+    return true;
+}
+
+// The failure prompt of a save or load, padded as the editor pads it.
+std::string failure_line(const char *what, const std::string &name) {
+    std::string line = what + name;
+    line.resize(39, ' ');
+    return line;
+}
+
+// A question ends only on Y or N, and on Y only with N up (N is looked at
+// first); the quit question is asked before the editor ends.
+void check_answers(int room_before) {
+    bool yes = host_key(KEY_Y) && !host_key(KEY_N);
+    bool no = host_key(KEY_N);
+    if (clear_asked) {
+        const int32_t *was = &before_pass.cells[room_before * ROOM_BLOCK];
+        bool emptied = monster_count[room_before] == 0 &&
+                       std::all_of(cell_table + room_before * ROOM_BLOCK,
+                                   cell_table + room_before * ROOM_BLOCK + ROOM_CELLS,
+                                   [](int32_t v) { return v == 0; });
+        bool had_something = before_pass.counts[room_before] != 0 ||
+                             std::any_of(was, was + ROOM_CELLS, [](int32_t v) { return v != 0; });
+        if (!yes && !no)
+            fail("the clear question ended with neither Y nor N");
+        if (had_something && emptied != yes)
+            fail(yes ? "the clear question answered Y left the room" : "the room was cleared without Y");
+    }
+    if (quit_confirmed && !(quit_asked && yes))
+        fail("the editor ended without Y as the answer to its question");
+    if (quit_asked && !quit_confirmed && !no)
+        fail("the quit question ended with neither an N nor the editor ending");
+}
+
+// A save either said it failed and changed nothing, or left exactly the world.
+void check_save() {
+    std::string name = typed_file_name;
+    if (name != expected_file_name(finished))
+        fail("the save took the name \"" + name + "\" from keys meaning \"" +
+             expected_file_name(finished) + "\"");
+    bool said_failed = shows_text(0, 140, failure_line("Cannot save ", name), 68);
+    Folder now = take_folder();
+    static unsigned char image[WORLD_FILE_SIZE];
+    encode_world(image);
+    std::vector<unsigned char> world(image, image + WORLD_FILE_SIZE);
+    if (said_failed) {
+        if (now != finished.folder)
+            fail("a save that said it failed changed the folder (\"" + name + "\")");
+        return;
+    }
+    if (finished.fault)
+        fail("a save with a failing system call did not say so (\"" + name + "\")");
+    if (read_file(name) != world)
+        fail("a save that said nothing did not leave the world in \"" + name + "\"");
+    for (const auto &[path, e] : now) {
+        auto it = finished.folder.find(path);
+        if (it == finished.folder.end()) {
+            if (path != fs::path(name).lexically_normal().string())
+                fail("a save left a stray file " + path);
+        } else if (!(it->second == e) && e.bytes != world) {
+            fail("a save to \"" + name + "\" changed " + path);
+        }
+    }
+    for (const auto &[path, e] : finished.folder)
+        if (!now.count(path))
+            fail("a save removed " + path);
+}
+
+// A load took a whole world file entire, or said it failed and changed nothing.
+void check_load() {
+    std::string name = typed_file_name;
+    if (name != expected_file_name(finished))
+        fail("the load took the name \"" + name + "\" from keys meaning \"" +
+             expected_file_name(finished) + "\"");
+    bool said_failed = shows_text(0, 140, failure_line("Cannot load ", name), 68);
+    struct stat st;
+    bool loadable = stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    st.st_size >= WORLD_FILE_SIZE;
+    if (take_folder() != finished.folder)
+        fail("a load changed the folder");
+    if (said_failed) {
+        if (loadable)
+            fail("a load of a whole world file \"" + name + "\" said it failed");
+        if (!same_world(before_entry))
+            fail("a load that failed changed the world");
+        return;
+    }
+    if (!loadable)
+        fail("a load of \"" + name + "\", which holds no whole world, did not say it failed");
+    std::vector<unsigned char> bytes = read_file(name);
+    if (!world_is_file(bytes, before_entry))
+        fail("a load of \"" + name + "\" did not give the world its file holds");
+}
+
+// The room got the 32 keys typed, and names.rom holds them.
+void check_name() {
+    if (finished.given.size() != ROOM_NAME_KEYS)
+        fail("the name entry took " + std::to_string(finished.given.size()) + " keys");
+    unsigned char typed[ROOM_NAME_KEYS];
+    for (int i = 0; i < ROOM_NAME_KEYS; i++)
+        typed[i] = (unsigned char)(finished.given[i] & 0xFF);
+    if (std::memcmp(&room_names[room_number() * NAME_LENGTH], typed, NAME_LENGTH) != 0)
+        fail("the room did not get the name typed");
+    if (read_file("names.rom") != std::vector<unsigned char>(typed, typed + NAME_LENGTH))
+        fail("names.rom does not hold the name typed");
+}
+
+// ---------------------------------------------------------------------------
+// An episode
+// ---------------------------------------------------------------------------
+
+struct Totals {
+    long passes = 0, episodes = 0, restarts = 0, saves = 0, loads = 0, names = 0, placements = 0;
+    long events = 0, completed = 0;
+    long in_state[9] = {0};
+};
+Totals totals;
+
+// Everything a pass must have kept, and what its entry must have done.
+void check_pass(int room_before, int state_before) {
+    check_variables();
+    if (entry.open)
+        fail("a pass ended inside a text entry");
+    save_fault_step = SAVE_STEP_NONE;
+    bool loaded = false;
+    if (finished.kind == LOAD_ENTRY) {
+        totals.loads++;
+        check_load();
+        loaded = !shows_text(0, 140, failure_line("Cannot load ", typed_file_name), 68);
+    } else if (finished.kind == SAVE_ENTRY) {
+        totals.saves++;
+        check_save();
+    } else if (finished.kind == NAME_ENTRY) {
+        totals.names++;
+        check_name();
+    }
+    if (loaded) {
+        // A load replaces the whole world, placement included.
+        if (placement_state != 0)
+            fail("a load left the placement of the old world going");
+        reservation = Reservation{};
+    } else {
+        Reservation old_r, new_r;
+        follow_reservation(state_before, old_r, new_r);
+        if (new_r.room >= 0)
+            totals.placements++;
+        if (state_before == 8 && (placement_state == 0 || new_r.room >= 0))
+            totals.completed++;
+        check_changes(room_before, old_r, new_r);
+    }
+    totals.in_state[placement_state]++;
+    check_answers(room_before);
+}
+
+// Files for entries to find: random worlds, a short one, folders, a pipe, a link.
+void write_episode_files(const std::string &dir) {
+    std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
+    for (unsigned char &b : bytes)
+        b = (unsigned char)rng.below(256);
+    write_file(dir + "/random.bin", bytes);
+    // A world whose counts and records are plausible: what a game file
+    // would hold, with rooms at every count.
+    for (int r = 0; r < ROOM_SLOTS; r++)
+        bytes[WORLD_COUNTS_OFFSET + r] = (unsigned char)rng.below(10);
+    bytes.resize(WORLD_FILE_SIZE + rng.below(5000));
+    write_file(dir + "/big.bin", bytes);
+    bytes.resize(rng.below(WORLD_FILE_SIZE));
+    write_file(dir + "/short.bin", bytes);
+    mkdir((dir + "/dir").c_str(), 0755);
+    mkdir((dir + "/sub").c_str(), 0755);
+    mkfifo((dir + "/fifo").c_str(), 0644);
+    if (symlink("w1", (dir + "/link").c_str()) != 0)
+        std::perror("symlink");
+}
+
+// The input hooks of the script host.
+void install_hooks() {
+    script_on_wait = on_wait;
+    script_on_empty_readkey = entry_key;
+    script_yield_limit = 20000;
+}
+
+// Starts the editor in the current folder, as a new run would.
+void start_editor_here() {
+    script_reset();
+    reset_editor_state();
+    install_hooks();
+    save_fault_step = SAVE_STEP_NONE;
+    world_file_sync = false; // the disk is not what is tested here
+    if (open_editor() != 0)
+        fail("the editor did not start on the sample data");
+    input.key_left.clear();
+    input.buttons = input.buttons_left = 0;
+    reservation = Reservation{};
+    entry = TextEntry{};
+}
+
+// Closes the editor and removes the episode's folder.
+void leave_episode(const std::string &old_cwd, const std::string &dir) {
+    script_reset();
+    unload_datafiles();
+    save_fault_step = SAVE_STEP_NONE;
+    if (chdir(old_cwd.c_str()) != 0)
+        std::perror("chdir");
+    remove_folder(dir);
+}
+
+// Runs one episode; returns the number of passes run.
+long run_episode(uint64_t seed, long passes, bool trace,
+                 std::chrono::steady_clock::time_point deadline) {
+    rng = Random{seed};
+    input = Input{};
+    input.print_trace = trace;
+    std::string dir = make_temp_folder();
+    if (dir.empty())
+        fail("no temporary folder");
+    // The datafiles in either format, plain or compressed.
+    DatFormat format;
+    format.old_format = rng.chance(500);
+    format.compressed = rng.chance(500);
+    std::string written = write_sample_data(dir, format);
+    if (!written.empty())
+        fail("sample data: " + written);
+    if (rng.chance(200)) {
+        // A monster datafile of fewer frames than the strip keys reach.
+        std::vector<DatObject> frames = sample_monster_objects();
+        frames.resize((size_t)rng.between(1, 171));
+        if (!write_datafile(dir + "/monsters.dat", frames, format))
+            fail("cannot write a short monster datafile");
+    }
+    write_episode_files(dir);
+    char cwd[4096];
+    std::string old_cwd = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    if (chdir(dir.c_str()) != 0)
+        fail("cannot enter " + dir);
+
+    long pass = 0;
+    try {
+        start_editor_here();
+        for (pass = 0; pass < passes; pass++) {
+            if (pass % 1000 == 999 && std::chrono::steady_clock::now() > deadline)
+                break;
+            int events = rng.below(100) < 35 ? rng.between(1, 3) : 0;
+            for (int i = 0; i < events; i++)
+                input_event();
+            take_world(before_pass);
+            int room_before = room_number();
+            int state_before = placement_state;
+            finished = TextEntry{};
+            clear_asked = quit_asked = false;
+            size_t waits_before = script_waits.size();
+
+            run_pass();
+
+            if (script_waits.size() - waits_before > 2000)
+                fail("one pass waited " + std::to_string(script_waits.size() - waits_before) +
+                     " times");
+            script_waits.clear();
+            check_pass(room_before, state_before);
+            if (quit_confirmed) {
+                totals.restarts++;
+                unload_datafiles();
+                start_editor_here();
+            }
+        }
+    } catch (const ScriptExhausted &e) {
+        leave_episode(old_cwd, dir);
+        throw MonkeyFailure(std::string("the editor hangs: ") + e.what() + " at pass " +
+                            std::to_string(pass));
+    } catch (const MonkeyFailure &e) {
+        leave_episode(old_cwd, dir);
+        throw MonkeyFailure(std::string(e.what()) + " at pass " + std::to_string(pass));
+    }
+    totals.events += input.events;
+    leave_episode(old_cwd, dir);
+    return pass;
+}
+
+// ---------------------------------------------------------------------------
+// The run
+// ---------------------------------------------------------------------------
+
+// A whole-number argument.
+long number_arg(const char *s) {
+    char *end = nullptr;
+    long long v = std::strtoll(s, &end, 0);
+    if (!end || *end)
+        throw std::invalid_argument(s);
+    return (long)v;
+}
+
+} // namespace
+
+// Runs episodes until the passes or the seconds are used up, or one fails.
+int main(int argc, char **argv) {
+    uint64_t run_seed = 1;
+    long passes = 1000000;
+    double seconds = 0;
+    long episode_passes = 20000;
+    bool replay = false;
+    uint64_t replay_seed = 0;
+    bool trace = false;
+    try {
+        for (int i = 1; i < argc; i++) {
+            std::string a = argv[i];
+            auto value = [&]() {
+                if (i + 1 >= argc)
+                    throw std::invalid_argument(a + " needs a value");
+                return argv[++i];
+            };
+            if (a == "--seed")
+                run_seed = (uint64_t)std::strtoull(value(), nullptr, 0);
+            else if (a == "--passes")
+                passes = number_arg(value());
+            else if (a == "--seconds")
+                seconds = std::atof(value());
+            else if (a == "--episode-passes")
+                episode_passes = number_arg(value());
+            else if (a == "--replay") {
+                replay = true;
+                replay_seed = (uint64_t)std::strtoull(value(), nullptr, 0);
+            } else if (a == "--trace")
+                trace = true;
+            else
+                throw std::invalid_argument(a);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr,
+                     "monkey: bad argument %s\nusage: monkey [--seed S] [--passes N] [--seconds T] "
+                     "[--episode-passes K] [--replay EPISODE_SEED] [--trace]\n",
+                     e.what());
+        return 2;
+    }
+    if (!host_start_library())
+        return 1;
+
+    auto started = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
+    auto deadline = seconds > 0 ? started + std::chrono::milliseconds((long)(seconds * 1000))
+                                : std::chrono::steady_clock::time_point::max();
+    long episode = 0;
+    while (replay ? episode == 0 : (seconds > 0 ? elapsed() < seconds : totals.passes < passes)) {
+        uint64_t seed = replay ? replay_seed : episode_seed(run_seed, episode);
+        long want = episode_passes;
+        if (!replay && seconds <= 0 && passes - totals.passes < want)
+            want = passes - totals.passes;
+        try {
+            totals.passes += run_episode(seed, want, trace, deadline);
+        } catch (const MonkeyFailure &e) {
+            std::fprintf(stderr, "monkey: FAILED in episode %ld (seed 0x%016" PRIx64 "): %s\n",
+                         episode, seed, e.what());
+            std::fprintf(stderr, "monkey: the last input before it:\n");
+            for (const std::string &t : input.trace)
+                std::fprintf(stderr, "  %s\n", t.c_str());
+            std::fprintf(stderr, "monkey: replay with: monkey --replay 0x%016" PRIx64
+                                 " --episode-passes %ld [--trace]\n",
+                         seed, want);
+            return 1;
+        }
+        totals.episodes++;
+        episode++;
+    }
+    std::printf("monkey: %ld passes in %ld episodes (run seed %" PRIu64 ", %.1f s): %ld input "
+                "events, %ld placements started and %ld completed, %ld saves, %ld loads, %ld "
+                "names, %ld restarts; no invariant broken\n",
+                totals.passes, totals.episodes, run_seed, elapsed(), totals.events,
+                totals.placements, totals.completed, totals.saves, totals.loads, totals.names,
+                totals.restarts);
+    std::printf("monkey: passes ending in placement states 0..8:");
+    for (long n : totals.in_state)
+        std::printf(" %ld", n);
+    std::printf("\n");
+    return 0;
+}
