@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <thread>
@@ -58,7 +59,10 @@ static void on_close_button() { close_request = 1; }
 bool host_start_library() {
     set_uformat(U_ASCII);
     if (allegro_init() != 0) {
-        std::fprintf(stderr, "roomedit: cannot start Allegro: %s\n", allegro_error);
+        const char *display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "roomedit: cannot start Allegro: %s (DISPLAY=%s)\n",
+                     allegro_error[0] ? allegro_error : "no X display could be opened",
+                     display ? display : "unset");
         return false;
     }
     set_color_depth(8);

@@ -62,6 +62,13 @@ class Display:
                 number += c
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
+        # The server names its display once it listens; wait until it also
+        # answers a client, so that the editor's first connection cannot
+        # race its start on a loaded machine.
+        wait_until(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
+                                          stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   10, "the X server to answer")
 
     def run(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, check=check,
