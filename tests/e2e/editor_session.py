@@ -49,8 +49,11 @@ class Display:
     def __init__(self, width=1280, height=1024):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
+            # -noreset: by default the server resets whenever its last
+            # client leaves, and a client connecting during the reset (the
+            # editor, right after an xdotool call) is thrown off.
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -63,8 +66,7 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         # The server names its display once it listens; wait until it also
-        # answers a client, so that the editor's first connection cannot
-        # race its start on a loaded machine.
+        # answers a client.
         wait_until(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
                                           stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
