@@ -76,8 +76,7 @@ bool host_open_display() {
         return false;
     }
     install_keyboard();
-    // No Allegro timer: its thread wakes every millisecond, which alone cost
-    // several per cent of a core; the waits below sleep in the system.
+    install_timer();
 
     int dw = 0, dh = 0;
     if (get_desktop_resolution(&dw, &dh) != 0) {
@@ -153,7 +152,8 @@ void host_set_cursor(int col, int row) {
 
 int host_readkey() {
     host_present();
-    // Sleep between looks: without Allegro's timer its own wait would spin.
+    // Sleep between looks rather than in Allegro's readkey, so that every
+    // wait of the editor goes through the system's clock alike.
     while (!keypressed())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return readkey();
