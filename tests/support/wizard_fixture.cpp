@@ -126,6 +126,12 @@ void WizardTest::after_waits(int waits, std::function<void()> action) {
     pending.push_back(Pending{waits, std::move(action)});
 }
 
+void WizardTest::press_m_for_a_pass() {
+    script_key(KEY_M, true);
+    pass();
+    script_key(KEY_M, false);
+}
+
 void WizardTest::click_at(int col, int row, int waits) {
     hold_left_at(col, row);
     after_waits(waits, [] { script_buttons(0); });
@@ -168,9 +174,7 @@ void WizardTest::step_strip_to(int frame) {
 
 void WizardTest::reach_frame_keys(int sc, int sr, int c1, int r1, int c2, int r2) {
     ASSERT_EQ(placement_state, 0);
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     ASSERT_EQ(placement_state, 1);
 
     // Held through the pass wait, let go in the click's own wait.

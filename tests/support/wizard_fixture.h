@@ -49,6 +49,9 @@ class WizardTest : public EditorTest {
     void hold_left_at(int col, int row);
     void release_left();
 
+    // One pass with KEY_M held from its start to its end.
+    void press_m_for_a_pass();
+
     // Holds `scancode` and lets it go during wait number `waits` from now
     // (1: the first wait).
     void hold_key_for_waits(int scancode, int waits);

@@ -135,9 +135,7 @@ TEST_F(WizardTest, TheConfinedCellHoldsUntilTheMouseNextReports) {
 
 TEST_F(WizardTest, TheBoundaryClickTakesTheConfinedCell) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     click_at(10, 5, 2);
     start_click_pass();
     // The mouse far below and to the right: the first boundary is the start

@@ -319,9 +319,7 @@ TEST_F(MarkerTest, ASlotFilledAgainAfterAClearMixesNewAndOldFields) {
     EXPECT_TRUE(all_blank(got));
 
     // KEY_M: the count is 1 again and the old records show.
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     draw_room(0);
     clear_to_color(want, 0);
     draw_expected(want, 10, 5, 4, 5, 20, 5, 7);
@@ -367,9 +365,7 @@ TEST_F(MarkerTest, ASlotFilledAgainAfterAClearMixesNewAndOldFields) {
 TEST_F(MarkerTest, ANewSlotShowsEachPartFromTheStepThatWritesIt) {
     current_monster = 12;
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     draw_room(0);
     EXPECT_TRUE(all_blank(got)); // -5 everywhere
 

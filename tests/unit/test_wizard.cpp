@@ -158,9 +158,7 @@ TEST_F(WizardTest, KeyMIsRefusedForCountsOutsideZeroToSeven) {
         monster_count[0] = count;
         auto prompt = prompt_line_pixels(editor_screen);
         auto table = monster_table_copy();
-        script_key(KEY_M, true);
-        pass();
-        script_key(KEY_M, false);
+        press_m_for_a_pass();
         hold_left_at(5, 5);
         start_click_pass();
         release_left();
@@ -227,9 +225,7 @@ TEST_F(WizardTest, EachStepShowsItsPromptInItsColourAndWaitsAfterOrBefore) {
         auto prompt_before = prompt_line_pixels(editor_screen);
         switch (c.state_after) {
         case 1:
-            script_key(KEY_M, true);
-            pass();
-            script_key(KEY_M, false);
+            press_m_for_a_pass();
             break;
         case 2:
             click_at(10, 5, 2);
@@ -274,9 +270,7 @@ TEST_F(WizardTest, EachStepShowsItsPromptInItsColourAndWaitsAfterOrBefore) {
 
 TEST_F(WizardTest, FirstBoundaryAboveTheStartAsksForTheLowBoundary) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     click_at(10, 5, 2);
     start_click_pass();
     click_at(10, 1);
@@ -315,9 +309,7 @@ TEST_F(WizardTest, StripKeysInTheFrameStatesPassThroughTheStripsOnly) {
 TEST_F(WizardTest, ButtonHeldFromTheStartClickTakesBothBoundariesThere) {
     boundary_axis = 1; // as a previous column placement left it
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     hold_left_at(10, 5);
     start_click_pass();
     ASSERT_EQ(placement_state, 2);
@@ -337,9 +329,7 @@ TEST_F(WizardTest, ButtonHeldFromTheStartClickTakesBothBoundariesThere) {
 
 TEST_F(WizardTest, ButtonHeldFromTheFirstBoundaryTakesTheSecondUnconfined) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     click_at(10, 5, 2);
     start_click_pass();
     hold_left_at(4, 9); // confined to (4, 5) for the first boundary
@@ -493,9 +483,7 @@ TEST_F(WizardTest, KeyMHeldPastTheSpeedWaitStartsTheNextPlacementInTheSamePass) 
         pass();
     }
     hold_key_for_waits(KEY_1, 1);
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     EXPECT_EQ(field(0, 1, FIELD_SPEED), 1);
     EXPECT_EQ(placement_state, 1);
     EXPECT_EQ(monster_count[0], 2);
@@ -568,9 +556,7 @@ TEST_F(WizardShortMonsterFileTest, KeyDStopsAtTheDatafilesLastFrame) {
 
 TEST_F(WizardTest, CommandKeysDoNothingWhileTheWizardHoldsTheLoop) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     click_at(10, 5, 2);
     start_click_pass();
     const int keys[] = {KEY_C, KEY_Y, KEY_RIGHT, KEY_DOWN, KEY_M, KEY_1, KEY_X, KEY_Q, KEY_S};
@@ -607,9 +593,7 @@ TEST_F(WizardTest, RoomChangeInStateOneGivesUpAndLowersTheCount) {
     monster_count[0] = 3;
     pass();
     auto table = monster_table_copy();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     ASSERT_EQ(monster_count[0], 4);
     script_key(KEY_RIGHT, true);
     pass();
@@ -632,9 +616,7 @@ TEST_F(WizardTest, ClearInStateOneGivesUpWithoutLoweringTheClearedCount) {
     monster_count[0] = 2;
     pass();
     auto table = monster_table_copy();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     script_key(KEY_C, true);
     script_key(KEY_Y, true);
     pass();
@@ -652,9 +634,7 @@ TEST_F(WizardTest, ClearInStateOneGivesUpWithoutLoweringTheClearedCount) {
 TEST_F(WizardTest, ClearAnsweredNoKeepsThePlacement) {
     monster_count[0] = 2;
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     // N answers during the question's wait (held with C it would start the
     // name command first).
     script_key(KEY_C, true);
@@ -676,9 +656,7 @@ TEST_F(WizardTest, ClearAnsweredNoKeepsThePlacement) {
 TEST_F(WizardTest, GivingUpAfterALoadKeepsTheLoadedCount) {
     // A load in state 1 replaces the count, then gives the placement up.
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     ASSERT_EQ(monster_count[0], 1);
     monster_count[0] = 1; // the loaded file happens to hold the same count
     give_up_placement(true);
@@ -689,9 +667,7 @@ TEST_F(WizardTest, GivingUpAfterALoadKeepsTheLoadedCount) {
 
 TEST_F(WizardTest, GivingUpLowersOnlyTheCountKeyMSet) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     monster_count[0] = 6; // changed behind the wizard's back
     give_up_placement(false);
     EXPECT_EQ(placement_state, 0);
@@ -705,9 +681,7 @@ TEST_F(WizardTest, GivingUpDoesNothingOutsideStateOne) {
     EXPECT_EQ(placement_state, 0);
     EXPECT_EQ(prompt_line_pixels(editor_screen), prompt);
 
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     click_at(10, 5, 2);
     start_click_pass();
     ASSERT_EQ(placement_state, 2);
@@ -721,9 +695,7 @@ TEST_F(WizardTest, GivingUpDoesNothingOutsideStateOne) {
 
 TEST_F(WizardTest, StartClickIsTakenInMarkingModeAndEndsIt) {
     pass();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     tool_mode = TOOL_MARK; // KEY_X pressed after KEY_M
     hold_left_at(9, 4);
     host_sample_pointer();
@@ -750,9 +722,7 @@ TEST_F(WizardTest, StartClickWritesNothingWhenTheReservationNoLongerHolds) {
         restart();
         pass();
         auto table = monster_table_copy();
-        script_key(KEY_M, true);
-        pass();
-        script_key(KEY_M, false);
+        press_m_for_a_pass();
         rom_location = c.room_location;
         if (c.count >= 0)
             monster_count[0] = c.count;
@@ -774,9 +744,7 @@ TEST_F(WizardTest, StartClickNeedsStateOneAndTheLeftButton) {
     take_start_click(); // state 0
     EXPECT_EQ(placement_state, 0);
     release_left();
-    script_key(KEY_M, true);
-    pass();
-    script_key(KEY_M, false);
+    press_m_for_a_pass();
     script_buttons(2); // the right button only
     host_sample_pointer();
     take_start_click();
