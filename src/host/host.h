@@ -61,6 +61,28 @@ void host_sample_pointer();
 // Writes the pointer cell; it holds until the mouse next reports a movement.
 void host_set_cursor(int col, int row);
 
+// Where the pointer was at the last sample, in picture pixels: over the
+// strips and the panel too, and outside 0..359 x 0..239 when it is off the
+// picture.
+extern int pointer_x;
+extern int pointer_y;
+
+// Whether the pointer was over the room view (x 0..255, y 0..127) at the
+// last sample.  host_buttons counts the buttons only there.
+bool host_pointer_over_room();
+
+// The latched buttons wherever the pointer is on the picture (bit 0 left,
+// bit 1 right), for clicks on the strips.  Sampled with the pointer.
+int host_picture_buttons();
+
+// Mouse-wheel notches turned since the last call: positive towards the user
+// (down), negative away from the user (up).
+int host_take_wheel();
+
+// The system's own pointer is shown while the pointer is off the room view
+// and hidden over it, where the editor draws its own; the host keeps this up
+// by itself at every sample.
+
 // Takes one key from the key buffer, waiting for one if it is empty.  The
 // value is (scan code << 8) | character code.
 int host_readkey();
@@ -72,6 +94,14 @@ void host_clear_keybuf();
 // host_clear_close_request.
 bool host_close_requested();
 void host_clear_close_request();
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+// The window's title, where the editor shows its status.  Setting the title
+// the window already has does nothing.
+void host_set_title(const char *title);
 
 // ---------------------------------------------------------------------------
 // Time

@@ -6,6 +6,7 @@
  * at once; the display is a memory bitmap and a palette record.
  */
 #include "host.h"
+#include "pointer.h"
 #include "script_host.h"
 
 #include <cerrno>
@@ -15,6 +16,8 @@
 BITMAP *editor_screen = nullptr;
 int cursor_col = 0;
 int cursor_row = 0;
+int pointer_x = 0;
+int pointer_y = 0;
 
 std::function<void(int)> script_on_wait;
 std::function<int()> script_on_empty_readkey;
@@ -23,13 +26,20 @@ std::vector<PaletteWrite> script_palette_writes;
 long script_yields = 0;
 long script_presents = 0;
 long script_yield_limit = 100000;
+std::string script_title;
+long script_title_changes = 0;
+bool script_system_cursor_shown = false;
 
 static bool key_down[KEY_MAX];
 static std::deque<int> key_buffer;
 static int held_by_read = -1;      // scan code held by the last readkey
 static int reported_col, reported_row, reported_buttons;
+static int reported_x, reported_y;
+static bool reported_over_room = true;
 static bool pointer_reported;
 static int latched_buttons;
+static bool over_room = true;
+static int wheel_notches;
 static bool close_request;
 static PALETTE palette_record;
 static long yields_in_a_row;
@@ -72,9 +82,16 @@ void script_reset() {
     key_buffer.clear();
     held_by_read = -1;
     reported_col = reported_row = reported_buttons = 0;
+    reported_x = reported_y = 0;
+    reported_over_room = over_room = true;
     pointer_reported = false;
     latched_buttons = 0;
+    wheel_notches = 0;
     cursor_col = cursor_row = 0;
+    pointer_x = pointer_y = 0;
+    script_title.clear();
+    script_title_changes = 0;
+    script_system_cursor_shown = false;
     close_request = false;
     for (RGB &c : palette_record)
         c = RGB{0, 0, 0, 0};
@@ -107,8 +124,27 @@ void script_release_all_keys() {
 void script_pointer(int col, int row) {
     reported_col = col;
     reported_row = row;
+    // The middle of the cell the editor will see, so that a position past
+    // the room's edge still means its edge cell and never a strip.
+    int c = col < 0 ? 0 : col > 31 ? 31 : col;
+    int r = row < 0 ? 0 : row > 15 ? 15 : row;
+    reported_x = c * 8 + 4;
+    reported_y = r * 8 + 4;
+    reported_over_room = true;
     pointer_reported = true;
 }
+
+void script_pointer_pixel(int x, int y) {
+    PointerCell p = pointer_cell(x, y, 1);
+    reported_col = p.col;
+    reported_row = p.row;
+    reported_x = x;
+    reported_y = y;
+    reported_over_room = p.over_room;
+    pointer_reported = true;
+}
+
+void script_wheel(int notches) { wheel_notches += notches; }
 
 void script_buttons(int buttons) {
     reported_buttons = buttons;
@@ -146,15 +182,29 @@ int host_key(int scancode) {
     return (scancode > 0 && scancode < KEY_MAX && key_down[scancode]) ? -1 : 0;
 }
 
-int host_buttons() { return latched_buttons; }
-
 void host_sample_pointer() {
     if (!pointer_reported)
         return;
     pointer_reported = false;
     cursor_col = reported_col < 0 ? 0 : reported_col > 31 ? 31 : reported_col;
     cursor_row = reported_row < 0 ? 0 : reported_row > 15 ? 15 : reported_row;
+    pointer_x = reported_x;
+    pointer_y = reported_y;
+    over_room = reported_over_room;
     latched_buttons = reported_buttons & 3;
+    script_system_cursor_shown = !over_room;
+}
+
+bool host_pointer_over_room() { return over_room; }
+
+int host_buttons() { return over_room ? latched_buttons : 0; }
+
+int host_picture_buttons() { return latched_buttons; }
+
+int host_take_wheel() {
+    int n = wheel_notches;
+    wheel_notches = 0;
+    return n;
 }
 
 void host_set_cursor(int col, int row) {
@@ -188,6 +238,13 @@ void host_clear_keybuf() {
     for (bool &k : key_down)
         k = false;
     held_by_read = -1;
+}
+
+void host_set_title(const char *title) {
+    if (script_title == title)
+        return;
+    script_title = title;
+    script_title_changes++;
 }
 
 bool host_close_requested() { return close_request; }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // Thrown when the editor wants input the script has not provided: a key from
@@ -39,6 +40,13 @@ void script_release_all_keys();
 // the editor's next sample point.
 void script_pointer(int col, int row);
 void script_buttons(int buttons);
+// The mouse reports a position in picture pixels, anywhere on the picture
+// (the strips, the panel) or off it; the cell is the room cell nearest to
+// it, and the buttons count over the room view only, as in the window.
+// script_pointer, by contrast, is always over the room view.
+void script_pointer_pixel(int x, int y);
+// The wheel is turned by `notches` (positive towards the user).
+void script_wheel(int notches);
 
 // Queues a key for host_readkey: (scan code << 8) | character code.  When the
 // editor reads it, its scan code is held down until the next read.
@@ -65,6 +73,9 @@ extern std::vector<int> script_waits;                 // every host_rest, in ord
 extern std::vector<PaletteWrite> script_palette_writes; // every single-entry write
 extern long script_yields;                            // host_yield calls
 extern long script_presents;                          // host_present calls
+extern std::string script_title;                      // the window's title
+extern long script_title_changes;                     // titles set that differed
+extern bool script_system_cursor_shown;               // the system pointer is shown
 // A question loop gives up (ScriptExhausted) after this many yields in a row
 // with nothing else happening.
 extern long script_yield_limit;

@@ -18,9 +18,18 @@
  * The pointer cell follows the real pointer, but only at the editor's sample
  * points, so that a cell the editor writes (the boundary clamping) holds
  * until the mouse next reports.
+ *
+ * Allegro hides the system pointer over the whole window; the host shows it
+ * again whenever the pointer is off the room view (over the strips and the
+ * panel the editor draws no pointer of its own).  Allegro's show_os_cursor
+ * would warp the pointer back to where Allegro last saw it each time, so the
+ * window's cursor is set through Xlib, under Allegro's X lock.
  */
 #include "host.h"
 #include "pointer.h"
+
+#include <xalleg.h>
+#include <X11/cursorfont.h>
 
 #include <chrono>
 #include <cstdint>
@@ -33,6 +42,8 @@
 BITMAP *editor_screen = nullptr;
 int cursor_col = 0;
 int cursor_row = 0;
+int pointer_x = 0;
+int pointer_y = 0;
 
 static int scale = 1;
 static BITMAP *shown = nullptr;   // the picture as last presented
@@ -45,6 +56,11 @@ static bool palette_changed = false;
 static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries changed since the last present
 static int seen_x = -1, seen_y = -1, seen_b = -1;
 static int latched_buttons = 0;
+static bool over_room = true;
+static int seen_z = 0;
+static Cursor hidden_cursor = None; // Allegro's invisible cursor
+static Cursor arrow_cursor = None;
+static int cursor_shown = -1;       // what the window shows: -1 not yet set
 static volatile int close_request = 0;
 static std::chrono::steady_clock::time_point last_present;
 
@@ -95,6 +111,12 @@ bool host_open_display() {
         return false;
     }
     set_close_button_callback(on_close_button);
+    XLOCK();
+    hidden_cursor = _xwin.cursor;
+    arrow_cursor = XCreateFontCursor(_xwin.display, XC_left_ptr);
+    XUNLOCK();
+    cursor_shown = -1;
+    seen_z = mouse_z;
     // Bitmaps the editor makes, and datafiles, stay 8-bit.
     set_color_depth(8);
 
@@ -114,6 +136,14 @@ bool host_open_display() {
 }
 
 void host_close_display() {
+    if (arrow_cursor != None && _xwin.display) {
+        XLOCK();
+        if (hidden_cursor != None)
+            XDefineCursor(_xwin.display, _xwin.window, hidden_cursor);
+        XFreeCursor(_xwin.display, arrow_cursor);
+        XUNLOCK();
+    }
+    arrow_cursor = hidden_cursor = None;
     for (BITMAP **b : {&editor_screen, &shown, &staging}) {
         if (*b)
             destroy_bitmap(*b);
@@ -128,7 +158,28 @@ void host_close_display() {
 
 int host_key(int scancode) { return key[scancode]; }
 
-int host_buttons() { return latched_buttons; }
+int host_buttons() { return over_room ? latched_buttons : 0; }
+
+int host_picture_buttons() { return latched_buttons; }
+
+bool host_pointer_over_room() { return over_room; }
+
+// Shows the system pointer off the room view and hides it over it; only a
+// change reaches the display.
+static void show_system_cursor(bool shown) {
+    if ((int)shown == cursor_shown || arrow_cursor == None)
+        return;
+    cursor_shown = shown;
+    XLOCK();
+    XDefineCursor(_xwin.display, _xwin.window, shown ? arrow_cursor : hidden_cursor);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+// Whole picture pixels, rounded down also left of the window.
+static int picture_pixel(int window_pixel) {
+    return window_pixel >= 0 ? window_pixel / scale : -((-window_pixel + scale - 1) / scale);
+}
 
 void host_sample_pointer() {
     if (mouse_needs_poll())
@@ -142,7 +193,29 @@ void host_sample_pointer() {
     PointerCell p = pointer_cell(x, y, scale);
     cursor_col = p.col;
     cursor_row = p.row;
-    latched_buttons = p.over_room ? (b & 3) : 0;
+    pointer_x = picture_pixel(x);
+    pointer_y = picture_pixel(y);
+    over_room = p.over_room;
+    latched_buttons = b & 3;
+    show_system_cursor(!over_room);
+}
+
+int host_take_wheel() {
+    if (mouse_needs_poll())
+        poll_mouse();
+    // Allegro counts a notch away from the user as +1.
+    int z = mouse_z;
+    int notches = seen_z - z;
+    seen_z = z;
+    return notches;
+}
+
+void host_set_title(const char *title) {
+    static char shown_title[256];
+    if (std::strncmp(shown_title, title, sizeof shown_title - 1) == 0)
+        return;
+    std::snprintf(shown_title, sizeof shown_title, "%s", title);
+    set_window_title(shown_title);
 }
 
 void host_set_cursor(int col, int row) {

@@ -7,6 +7,8 @@ Every wait here is for something expected, with a deadline; the only fixed
 pauses are how long a key is held, since the editor polls its keys.
 """
 import argparse
+import ctypes
+import ctypes.util
 import os
 import shutil
 import signal
@@ -71,6 +73,42 @@ class Display:
                                           stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
                    10, "the X server to answer")
+
+    def cursor_visible(self):
+        """Whether the pointer the X server shows has any visible pixel
+        (XFixes' image of the current cursor; Allegro hides it with an
+        all-transparent one)."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+
+        class CursorImage(ctypes.Structure):
+            _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                        ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                        ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                        ("cursor_serial", ctypes.c_ulong),
+                        ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                        ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(CursorImage)
+        xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.name.encode())
+        if not dpy:
+            raise RuntimeError("cannot open display " + self.name)
+        try:
+            image = xfixes.XFixesGetCursorImage(dpy)
+            if not image:
+                raise RuntimeError("XFixesGetCursorImage failed")
+            c = image.contents
+            # ARGB per pixel, one unsigned long each: any alpha means visible.
+            visible = any((c.pixels[i] >> 24) & 0xFF for i in range(c.width * c.height))
+            x11.XFree(image)
+            return visible
+        finally:
+            x11.XCloseDisplay(dpy)
 
     def run(self, *args, check=True):
         return subprocess.run(list(args), env=self.env, check=check,
@@ -149,7 +187,8 @@ class Editor:
     def _find_window(self):
         if self.proc.poll() is not None:
             raise AssertionError("the editor ended with status %d" % self.proc.returncode)
-        out = subprocess.run(["xdotool", "search", "--name", "^Room Editor$"],
+        # The title ends with the editor's name; before it stands the status.
+        out = subprocess.run(["xdotool", "search", "--name", "Room Editor$"],
                              env=self.display.env, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL).stdout.split()
         return out[-1].decode() if out else None
@@ -236,6 +275,10 @@ class Editor:
                 row.append((pixels[i], pixels[i + 1], pixels[i + 2]))
             picture.append(row)
         return picture
+
+    def title(self):
+        """The window's title as the X server has it."""
+        return self.display.run("xdotool", "getwindowname", self.window).decode().strip()
 
     def save_png(self, path):
         self.display.run("import", "-window", self.window, path)
