@@ -36,7 +36,7 @@ static int32_t &pointer_cell_entry() { return room_slot(cursor_row * ROOM_COLS +
 // Paints, erases, hands over the start click, or ends marking, by the
 // buttons held now.
 void handle_mouse_buttons() {
-    if (tool_mode == TOOL_PAINT && placement_state == 0) {
+    if (tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE) {
         // With both buttons down the erase comes second and wins.
         if (left_down())
             pointer_cell_entry() = current_tile;
@@ -47,11 +47,11 @@ void handle_mouse_buttons() {
     // otherwise leave marking armed in state 1, where neither click is
     // taken, with no key left to get out.  The armed mark is dropped;
     // arm_col and arm_row keep what X stored.
-    if (placement_state == 1 && left_down()) {
+    if (placement_state == PLACEMENT_AWAITS_START && left_down()) {
         tool_mode = TOOL_PAINT;
         take_start_click();
     }
-    if (tool_mode == TOOL_MARK && placement_state == 0 && left_down()) {
+    if (tool_mode == TOOL_MARK && placement_state == PLACEMENT_NONE && left_down()) {
         room_slot(SLOT_MARK_COL) = cursor_col;
         room_slot(SLOT_MARK_ROW) = cursor_row;
         room_slot(SLOT_MARK_TAG) = MARK_TAG_VALUE;

@@ -4,16 +4,16 @@
  * the pointer image.
  *
  * Nothing is cleared first and nothing is remembered between passes: each
- * pass overdraws all 512 cells, and that overdraw is what wipes the previous
- * pass's pointer.  Only x 0..255, y 0..127 is redrawn, so a pointer image
- * that reaches past it (a 16 x 16 monster frame in column 31 or row 15)
- * leaves its outer part on the screen until something else draws there.
- * Cells holding 255 or more, or a negative value, are not drawn at all and
- * keep whatever their area showed before.
+ * pass overdraws all 512 cells (canvas/room_cells.h), and that overdraw is
+ * what wipes the previous pass's pointer.  Only x 0..255, y 0..127 is
+ * redrawn, so a pointer image that reaches past it (a 16 x 16 monster frame
+ * in column 31 or row 15) leaves its outer part on the screen until
+ * something else draws there.
  */
 #include "room_view.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
+#include "canvas/room_cells.h"
 #include "host/host.h"
 #include "monsters/clamping.h"
 #include "monsters/markers.h"
@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-enum { CELL_SIZE = 8, LAST_TILE_DRAWN = 254 };
+enum { CELL_SIZE = 8 };
 
 // ---------------------------------------------------------------------------
 // The room view step
@@ -39,34 +39,14 @@ void draw_room_view() {
 }
 
 // ---------------------------------------------------------------------------
-// Cells
+// The current room
 // ---------------------------------------------------------------------------
-
-// Draws the cells of `room` row by row, each at its 8 x 8 place from the
-// top left of `target`; the target's clipping keeps the drawing inside it.
-void draw_room_cells_of(BITMAP *target, int room) {
-    if (!target || room < 0 || room >= ROOM_COUNT)
-        return;
-    const int32_t *cells = &cell_table[room * ROOM_BLOCK];
-    // Loaded worlds hold bytes, and the B key steps 0..255, but keep any
-    // wider value to a palette index rather than leave it to the library.
-    int background = cells[SLOT_BACKGROUND] & 0xFF;
-    for (int i = 0; i < ROOM_CELLS; i++) {
-        int x = (i % ROOM_COLS) * CELL_SIZE;
-        int y = (i / ROOM_COLS) * CELL_SIZE;
-        int32_t v = cells[i];
-        if (v == 0) {
-            rectfill(target, x, y, x + CELL_SIZE - 1, y + CELL_SIZE - 1, background);
-        } else if ((uint32_t)v <= LAST_TILE_DRAWN) {
-            // A tile entry that is no bitmap leaves its cell as it was.
-            if (BITMAP *tile = tile_bitmap(v))
-                blit(tile, target, 0, 0, x, y, CELL_SIZE, CELL_SIZE);
-        }
-    }
-}
 
 // The current room onto the screen.
 void draw_room_cells() { draw_room_cells_of(editor_screen, room_number()); }
+
+// Step 2 of the room view: the current room's markers on the screen.
+void draw_monster_markers() { draw_monster_markers_of(editor_screen, room_number()); }
 
 // ---------------------------------------------------------------------------
 // Pointer
@@ -86,9 +66,9 @@ void draw_pointer() {
     int px = cursor_col * CELL_SIZE;
     int py = cursor_row * CELL_SIZE;
     if (tool_mode == TOOL_PAINT) {
-        if (placement_state == 0)
+        if (placement_state == PLACEMENT_NONE)
             draw_pointer_image(tile_bitmap(current_tile), px, py);
-        else if (placement_state > 0)
+        else if (placement_state > PLACEMENT_NONE)
             draw_pointer_image(monster_bitmap(current_monster), px, py);
     }
     draw_pointer_image(tile_bitmap(POINTER_MARKER), px, py);

@@ -1,16 +1,23 @@
 /*
  * The main loop: the editor's only control structure, an endless chain of
- * steps whose jumps depend on placement_state, with the two selection
- * strips and the command keys of the editing states.
+ * steps whose jumps depend on placement_state.
  */
 #pragma once
 
-// The steps a pass can start at (the loop's jump targets).
-enum {
-    STEP_DRAW_STRIPS = 1,
-    STEP_DRAW_MAP_PANEL = 2,
-    STEP_DRAW_ROOM_VIEW = 3,
-    STEP_WIZARD_KEYS = 5,
+// The steps of a pass, in the order they run; a pass starts at one of the
+// first three or at the wizard's keys.
+enum LoopStep {
+    STEP_QUIT = -1,          // command_keys: the user has confirmed the quit
+    STEP_NONE = 0,           // command_keys: no jump, on to the mouse step
+    STEP_DRAW_STRIPS = 1,    // both selection strips, 40 ms
+    STEP_DRAW_MAP_PANEL = 2, // the map and room panel, 100 ms
+    STEP_DRAW_ROOM_VIEW = 3, // cells, markers, pointer
+    STEP_BOUNDARY_CLICK = 4, // the wizard's clicks of states 2 and 3
+    STEP_WIZARD_KEYS = 5,    // the wizard's keys of states 4 to 8
+    STEP_PASS_WAIT = 6,      // 5 ms
+    STEP_COMMAND_KEYS = 7,   // the command keys of states 0 and 1
+    STEP_MOUSE_BUTTONS = 8,  // painting, marking, the start click
+    STEP_CYCLE_PALETTE = 9,  // one step of the palette animation
 };
 
 // The step the next pass starts at; start-up enters at the strips.
@@ -25,18 +32,8 @@ void main_loop();
 // Runs one pass: the chain of steps from loop_entry up to the next jump back.
 void run_pass();
 
-// Step 1: both selection strips, then 40 ms.
-void draw_strips();
-
-// Step 6: the 5 ms wait that ends every pass.
+// The 5 ms wait that ends every pass.
 void pass_wait();
-
-// Step 7: the command keys of placement states 0 and 1, in their test order.
-// Returns the step the loop goes to, or 0 to go on to the mouse step.
-int command_keys();
-
-// KEY_C: asks, and on Y empties the current room's cells and count.
-void clear_room();
 
 // Puts the loop back to its start (entry at the strips, no quit).
 void reset_main_loop();

@@ -11,8 +11,8 @@
  */
 #include "map_panel.h"
 
-#include "editor/prompt.h"
-#include "editor/text.h"
+#include "screen/prompt_line.h"
+#include "screen/text.h"
 #include "host/host.h"
 #include "world/world.h"
 

@@ -9,9 +9,10 @@
  */
 #include "startup.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
+#include "editor/editor_state.h"
 #include "editor/main_loop.h"
-#include "editor/text.h"
+#include "screen/text.h"
 #include "host/host.h"
 #include "world/room_names.h"
 #include "world/world.h"
@@ -56,6 +57,7 @@ void draw_fixed_screen() {
 // ---------------------------------------------------------------------------
 
 int open_editor() {
+    reset_editor_state();
     if (!host_start_library())
         return 1;
     std::string fault = load_datafiles("", NEED_ALL);
@@ -63,15 +65,18 @@ int open_editor() {
         std::fprintf(stderr, "roomedit: %s\n", fault.c_str());
         return 1;
     }
+    return open_editor_display() ? 0 : 1;
+}
+
+bool open_editor_display() {
     if (!host_open_display())
-        return 1;
+        return false;
     clear_to_color(editor_screen, 0);
     host_set_palette(tile_palette());
     draw_fixed_screen();
     load_default_names();
     init_world();
-    reset_main_loop();
-    return 0;
+    return true;
 }
 
 int start_editor() {

@@ -22,13 +22,13 @@
 // Confines the pointer in states 2 and 3, the rules in their fixed order;
 // in every other state it leaves the pointer alone.
 void clamp_pointer() {
-    if (placement_state != 2 && placement_state != 3)
+    if (!placement_awaits_boundary())
         return;
     int col = cursor_col;
     int row = cursor_row;
     const int ac = anchor_col;
     const int ar = anchor_row;
-    if (placement_state == 2) {
+    if (placement_state == PLACEMENT_AWAITS_FIRST_BOUNDARY) {
         // Above the start row: onto the start column.  Anywhere else: onto
         // the start row, never right of the start cell.
         if (col > ac)

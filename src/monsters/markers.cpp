@@ -12,8 +12,7 @@
  */
 #include "markers.h"
 
-#include "editor/datafiles.h"
-#include "host/host.h"
+#include "assets/datafiles.h"
 #include "world/world.h"
 
 #include <cstdint>
@@ -93,5 +92,3 @@ void draw_monster_markers_of(BITMAP *target, int room) {
 }
 
 // The current room's markers on the screen, between the cells and the
-// pointer.
-void draw_monster_markers() { draw_monster_markers_of(editor_screen, room_number()); }

@@ -1,6 +1,6 @@
 /*
  * Monster markers: each placed monster's start frame and its two boundary
- * lines, drawn in the room view.
+ * lines, drawn in the room view (and by the world tool into its pictures).
  */
 #pragma once
 
@@ -8,6 +8,3 @@
 
 // Slots 1..7 of room `room` on `target`, the room at its top left.
 void draw_monster_markers_of(BITMAP *target, int room);
-
-// Step 2 of the room view: the current room's markers on the screen.
-void draw_monster_markers();

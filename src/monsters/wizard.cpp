@@ -11,8 +11,8 @@
  */
 #include "wizard.h"
 
-#include "editor/datafiles.h"
-#include "editor/prompt.h"
+#include "assets/datafiles.h"
+#include "screen/prompt_line.h"
 #include "host/host.h"
 #include "world/world.h"
 
@@ -23,18 +23,6 @@ int boundary_axis = 0;
 // The slot KEY_M reserved (1..8) and its room; 0 while none is.
 static int reserved_room = 0;
 static int reserved_slot = 0;
-
-enum {
-    STATE_IDLE = 0,
-    STATE_START = 1,
-    STATE_FIRST_BOUNDARY = 2,
-    STATE_SECOND_BOUNDARY = 3,
-    STATE_LAST_LEFT = 4,
-    STATE_LAST_RIGHT = 5,
-    STATE_FIRST_RIGHT = 6,
-    STATE_DIRECTION = 7,
-    STATE_SPEED = 8,
-};
 
 enum {
     CLICK_COLOUR = 69,
@@ -88,13 +76,13 @@ static bool left_button() { return (host_buttons() & LEFT_BUTTON) != 0; }
 // Raises the current room's count and reserves the new slot, while the room
 // holds fewer than eight monsters (a loaded count above that blocks it).
 void start_placement() {
-    if (placement_state != STATE_IDLE || !host_key(KEY_M))
+    if (placement_state != PLACEMENT_NONE || !host_key(KEY_M))
         return;
     int room = room_number();
     int count = monster_count[room];
     if (count < 0 || count > MAX_MONSTERS - 1)
         return;
-    placement_state = STATE_START;
+    placement_state = PLACEMENT_AWAITS_START;
     monster_count[room] = count + 1;
     reserved_room = room;
     reserved_slot = count + 1;
@@ -105,7 +93,7 @@ void start_placement() {
 // one.  Taken whatever tool_mode is, which it puts back to painting: marking
 // armed between KEY_M and this click would otherwise lock both out.
 void take_start_click() {
-    if (placement_state != STATE_START || !left_button())
+    if (placement_state != PLACEMENT_AWAITS_START || !left_button())
         return;
     if (!reservation_holds()) {
         // The room or its count changed without the placement being told.
@@ -116,7 +104,7 @@ void take_start_click() {
     tool_mode = TOOL_PAINT;
     write_field(FIELD_START_COL, cursor_col);
     write_field(FIELD_START_ROW, cursor_row - 1);
-    placement_state = STATE_FIRST_BOUNDARY;
+    placement_state = PLACEMENT_AWAITS_FIRST_BOUNDARY;
     write_field(FIELD_START_FRAME, current_monster + 1);
     anchor_col = cursor_col;
     anchor_row = cursor_row;
@@ -128,7 +116,7 @@ void take_start_click() {
 // it.  A button still held after the first click's wait takes the second at
 // once, unconfined: the user asked for it by holding on.
 void take_boundary_click() {
-    if (placement_state == STATE_FIRST_BOUNDARY && left_button()) {
+    if (placement_state == PLACEMENT_AWAITS_FIRST_BOUNDARY && left_button()) {
         // The confinement lets at most one of these hold; a click on the
         // start cell keeps the previous placement's axis.
         if (cursor_row < anchor_row)
@@ -141,14 +129,14 @@ void take_boundary_click() {
             show_prompt(RIGHT_BOUNDARY_PROMPT, BOUNDARY_COLOUR);
         write_field(FIELD_LEFT_TOP_COL, cursor_col + 1);
         write_field(FIELD_LEFT_TOP_ROW, cursor_row - 1);
-        placement_state = STATE_SECOND_BOUNDARY;
+        placement_state = PLACEMENT_AWAITS_SECOND_BOUNDARY;
         host_rest(STEP_WAIT);
     }
-    if (placement_state == STATE_SECOND_BOUNDARY && left_button()) {
+    if (placement_state == PLACEMENT_AWAITS_SECOND_BOUNDARY && left_button()) {
         show_prompt(LAST_LEFT_PROMPT, FRAME_COLOUR);
         write_field(FIELD_RIGHT_LOW_COL, cursor_col + 1);
         write_field(FIELD_RIGHT_LOW_ROW, cursor_row - 1);
-        placement_state = STATE_LAST_LEFT;
+        placement_state = PLACEMENT_AWAITS_LAST_LEFT;
         host_rest(STEP_WAIT);
     }
 }
@@ -169,7 +157,7 @@ static void take_frame(int field, int next, const char *prompt) {
 // Stores the direction (1 left, 0 right) and asks for the speed.
 static void take_direction(int direction) {
     write_field(FIELD_START_DIRECTION, direction);
-    placement_state = STATE_SPEED;
+    placement_state = PLACEMENT_AWAITS_SPEED;
     host_rest(STEP_WAIT);
     show_prompt(SPEED_PROMPT, FRAME_COLOUR);
 }
@@ -177,7 +165,7 @@ static void take_direction(int direction) {
 // The strip keys, then the keys of states 7, 8, 4, 5 and 6 in that order,
 // each test seeing the state the earlier ones left.
 bool wizard_keys() {
-    if (placement_state < STATE_LAST_LEFT || placement_state > STATE_SPEED)
+    if (!placement_awaits_keys())
         return false;
     if (host_key(KEY_E)) {
         if (current_monster > 0)
@@ -193,27 +181,27 @@ bool wizard_keys() {
             current_monster++;
         return true;
     }
-    if (placement_state == STATE_DIRECTION && host_key(KEY_L))
+    if (placement_state == PLACEMENT_AWAITS_DIRECTION && host_key(KEY_L))
         take_direction(1);
-    if (placement_state == STATE_DIRECTION && host_key(KEY_R))
+    if (placement_state == PLACEMENT_AWAITS_DIRECTION && host_key(KEY_R))
         take_direction(0);
-    if (placement_state == STATE_SPEED) {
+    if (placement_state == PLACEMENT_AWAITS_SPEED) {
         for (int digit = 1; digit <= 6; digit++) {
             if (host_key(KEY_1 + digit - 1)) {
                 write_field(FIELD_SPEED, digit);
-                placement_state = STATE_IDLE;
+                placement_state = PLACEMENT_NONE;
                 reserved_slot = 0;
                 host_rest(LAST_STEP_WAIT);
                 break;
             }
         }
     }
-    if (placement_state == STATE_LAST_LEFT && host_key(KEY_ENTER))
-        take_frame(FIELD_LAST_LEFT_FRAME, STATE_LAST_RIGHT, LAST_RIGHT_PROMPT);
-    if (placement_state == STATE_LAST_RIGHT && host_key(KEY_ENTER))
-        take_frame(FIELD_LAST_RIGHT_FRAME, STATE_FIRST_RIGHT, FIRST_RIGHT_PROMPT);
-    if (placement_state == STATE_FIRST_RIGHT && host_key(KEY_ENTER))
-        take_frame(FIELD_FIRST_RIGHT_FRAME, STATE_DIRECTION, DIRECTION_PROMPT);
+    if (placement_state == PLACEMENT_AWAITS_LAST_LEFT && host_key(KEY_ENTER))
+        take_frame(FIELD_LAST_LEFT_FRAME, PLACEMENT_AWAITS_LAST_RIGHT, LAST_RIGHT_PROMPT);
+    if (placement_state == PLACEMENT_AWAITS_LAST_RIGHT && host_key(KEY_ENTER))
+        take_frame(FIELD_LAST_RIGHT_FRAME, PLACEMENT_AWAITS_FIRST_RIGHT, FIRST_RIGHT_PROMPT);
+    if (placement_state == PLACEMENT_AWAITS_FIRST_RIGHT && host_key(KEY_ENTER))
+        take_frame(FIELD_FIRST_RIGHT_FRAME, PLACEMENT_AWAITS_DIRECTION, DIRECTION_PROMPT);
     return false;
 }
 
@@ -225,11 +213,11 @@ bool wizard_keys() {
 // down only where it is still the one KEY_M set: a clear or a load has put
 // its own value there, and lowering that would corrupt it.
 void give_up_placement(bool count_replaced) {
-    if (placement_state != STATE_START)
+    if (placement_state != PLACEMENT_AWAITS_START)
         return;
     if (!count_replaced && reserved_slot != 0 && monster_count[reserved_room] == reserved_slot)
         monster_count[reserved_room] = reserved_slot - 1;
-    placement_state = STATE_IDLE;
+    placement_state = PLACEMENT_NONE;
     reserved_slot = 0;
     show_prompt(START_BLANK, CLICK_COLOUR);
 }

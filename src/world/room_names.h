@@ -1,11 +1,17 @@
 /*
- * Room names: the default name from empty.rom at start-up, and the name
- * command, which types 32 keys into names.rom and reads them back.
+ * Room names' files: the default name from empty.rom at start-up, and
+ * names.rom, where the name command leaves the typed name and reads it back.
+ * The command itself lives in the editor (editor/file_commands.h).
  */
 #pragma once
+
+#include "world/world.h"
 
 // Names 0..59 from empty.rom (missing positions of a short file are 255).
 void load_default_names();
 
-// KEY_N: types a new name for the current room.
-void name_room();
+// Writes the 32 typed bytes to names.rom; false if any step failed.
+bool write_name_file(const unsigned char name[NAME_LENGTH]);
+
+// Reads names.rom's 32 bytes; false unless all 32 were there.
+bool read_name_file(unsigned char name[NAME_LENGTH]);

@@ -11,9 +11,9 @@ int32_t monster_count[ROOM_SLOTS];
 int32_t monster_table[MONSTER_TABLE_SIZE];
 
 uint32_t rom_location = 0;
-int32_t placement_state = 0;
+int32_t placement_state = PLACEMENT_NONE;
 int32_t tool_mode = TOOL_PAINT;
-int32_t current_tile = 26;
+int32_t current_tile = START_TILE;
 int32_t current_monster = 0;
 
 // ---------------------------------------------------------------------------
@@ -31,8 +31,8 @@ void reset_world_state() {
     std::memset(monster_count, 0, sizeof monster_count);
     std::memset(monster_table, 0, sizeof monster_table);
     rom_location = 0;
-    placement_state = 0;
+    placement_state = PLACEMENT_NONE;
     tool_mode = TOOL_PAINT;
-    current_tile = 26;
+    current_tile = START_TILE;
     current_monster = 0;
 }

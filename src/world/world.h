@@ -77,12 +77,48 @@ extern int32_t monster_table[MONSTER_TABLE_SIZE];
 // ---------------------------------------------------------------------------
 
 extern uint32_t rom_location;   // room_number x 1000
-extern int32_t placement_state; // 0 painting, 1..8 a step of the placement wizard
+extern int32_t placement_state; // a PlacementState
 extern int32_t tool_mode;       // 0 painting, 10 marking
 extern int32_t current_tile;    // 17..255
 extern int32_t current_monster; // a monsters.dat entry
 
 enum { TOOL_PAINT = 0, TOOL_MARK = 10 };
+
+// The placement wizard's states, each named after what it waits for.
+enum PlacementState {
+    PLACEMENT_NONE = 0,                // painting; KEY_M starts a placement
+    PLACEMENT_AWAITS_START = 1,        // a left click: the start cell
+    PLACEMENT_AWAITS_FIRST_BOUNDARY = 2, // a left click: left or top boundary
+    PLACEMENT_AWAITS_SECOND_BOUNDARY = 3, // a left click: right or low boundary
+    PLACEMENT_AWAITS_LAST_LEFT = 4,    // KEY_ENTER: the last left frame
+    PLACEMENT_AWAITS_LAST_RIGHT = 5,   // KEY_ENTER: the last right frame
+    PLACEMENT_AWAITS_FIRST_RIGHT = 6,  // KEY_ENTER: the first right frame
+    PLACEMENT_AWAITS_DIRECTION = 7,    // KEY_L or KEY_R
+    PLACEMENT_AWAITS_SPEED = 8,        // a digit 1..6
+};
+
+// The two boundary clicks (states 2 and 3), when the pointer is confined.
+inline bool placement_awaits_boundary() {
+    return placement_state == PLACEMENT_AWAITS_FIRST_BOUNDARY ||
+           placement_state == PLACEMENT_AWAITS_SECOND_BOUNDARY;
+}
+
+// The wizard's keys (states 4 to 8), when it takes the loop over.
+inline bool placement_awaits_keys() {
+    return placement_state >= PLACEMENT_AWAITS_LAST_LEFT && placement_state <= PLACEMENT_AWAITS_SPEED;
+}
+
+// The editing states (0 and 1), in which the command keys and the mouse work.
+inline bool placement_allows_editing() { return placement_state <= PLACEMENT_AWAITS_START; }
+
+// The first tiles the strip keys and the shortcut keys select.
+enum {
+    FIRST_STRIP_TILE = 17,
+    LAST_STRIP_TILE = 255,
+    LAST_DRAWN_TILE = 254,      // 255 and above name no tile that is drawn
+    START_TILE = 26,
+    SECOND_SHORTCUT_TILE = 99,
+};
 
 // The room shown, always derived from rom_location.
 inline int room_number() { return (int)(rom_location / ROOM_BLOCK); }

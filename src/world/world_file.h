@@ -8,8 +8,12 @@
  *   68740  70     monster_count 0..69        low 8 bits
  *
  * On load every byte of the cell, monster and count sections becomes 0..255.
+ * The save and load commands that type a file name live in the editor
+ * (editor/file_commands.h).
  */
 #pragma once
+
+#include "world/file_io.h"
 
 #include <cstddef>
 
@@ -27,10 +31,9 @@ void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
 // Replaces the world tables with file bytes.
 void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]);
 
-// Writes the world to `path` without ever destroying what was there: a new
-// file beside it, flushed to disk, then renamed over it.  False when it could
-// not (the old file is then untouched and no new file is left).  A path that
-// names anything but a regular file (a folder, a device, a pipe) is refused.
+// Writes the world to `path` the safe way (file_io's write_file_safely): a
+// new file beside it, flushed to disk, then renamed over it.  False when it
+// could not (the old file is then untouched and no new file is left).
 bool write_world_file(const char *path);
 
 // Reads a world file of at least 68810 bytes into the tables.  False, with
@@ -41,29 +44,3 @@ bool read_world_file(const char *path);
 // Why the last write_world_file or read_world_file failed: an errno value,
 // or 0 when the file was readable but too short.
 extern int world_file_error;
-
-// Whether a save waits until its bytes are on the disk (fsync) before it
-// renames; only benchmarks turn it off, to time the rest apart.
-extern bool world_file_sync;
-
-// KEY_S and KEY_L: the commands, with their file-name entry.  A failure
-// leaves the world and the file as they were and says so on the prompt line.
-void save_world();
-void load_world();
-
-// ---------------------------------------------------------------------------
-// Fault injection for tests: the system calls of a save that tests cannot
-// make fail for real (tests run as root).  In normal running the step is
-// SAVE_STEP_NONE and nothing is injected.
-// ---------------------------------------------------------------------------
-
-enum SaveStep {
-    SAVE_STEP_NONE,
-    SAVE_STEP_CREATE, // the temporary file cannot be made
-    SAVE_STEP_WRITE,  // half the image is written, then the next write fails
-    SAVE_STEP_SYNC,   // fsync fails
-    SAVE_STEP_CLOSE,  // close reports a delayed write error
-    SAVE_STEP_RENAME, // the rename over the target fails
-};
-extern SaveStep save_fault_step;
-extern int save_fault_errno;

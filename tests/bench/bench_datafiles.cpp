@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "datafile_writer.h"
-#include "editor/datafile_check.h"
+#include "assets/datafile_check.h"
 #include "sample_data.h"
 
 // ---------------------------------------------------------------------------

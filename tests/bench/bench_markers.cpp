@@ -6,7 +6,8 @@
  */
 #include <benchmark/benchmark.h>
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
+#include "canvas/room_view.h"
 #include "host/host.h"
 #include "host/script_host.h"
 #include "monsters/clamping.h"

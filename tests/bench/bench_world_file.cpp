@@ -66,11 +66,11 @@ BENCHMARK(BM_DecodeWorld);
 void BM_SaveWithoutSync(benchmark::State &state) {
     fill_full_world();
     Scratch scratch;
-    world_file_sync = false;
+    file_sync = false;
     for (auto _ : state)
         if (!write_world_file(scratch.path.c_str()))
             state.SkipWithError("save failed");
-    world_file_sync = true;
+    file_sync = true;
 }
 BENCHMARK(BM_SaveWithoutSync)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +78,7 @@ BENCHMARK(BM_SaveWithoutSync)->Unit(benchmark::kMicrosecond);
 void BM_SaveWithSync(benchmark::State &state) {
     fill_full_world();
     Scratch scratch;
-    world_file_sync = true;
+    file_sync = true;
     for (auto _ : state)
         if (!write_world_file(scratch.path.c_str()))
             state.SkipWithError("save failed");
@@ -89,9 +89,9 @@ BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMicrosecond);
 void BM_Load(benchmark::State &state) {
     fill_full_world();
     Scratch scratch;
-    world_file_sync = false;
+    file_sync = false;
     bool saved = write_world_file(scratch.path.c_str());
-    world_file_sync = true;
+    file_sync = true;
     if (!saved) {
         state.SkipWithError("save failed");
         return;

@@ -7,7 +7,7 @@
 
 #include "support/editor_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "host/host.h"
 #include "sample_data.h"
 #include "world/world.h"

@@ -10,7 +10,7 @@
  */
 #include "fuzz_support.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "editor/startup.h"
 #include "host/host.h"

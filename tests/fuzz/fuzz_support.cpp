@@ -4,9 +4,10 @@
 #include "fuzz_support.h"
 
 #include "canvas/palette_cycle.h"
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
-#include "editor/prompt.h"
+#include "editor/text_entry.h"
+#include "editor/editor_state.h"
 #include "editor/startup.h"
 #include "host/host.h"
 #include "host/script_host.h"
@@ -43,7 +44,7 @@ void fuzz_setup() {
         std::abort();
     }
     // Nothing here tests the disk: skip the flushes.
-    world_file_sync = false;
+    file_sync = false;
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -67,22 +68,13 @@ void fuzz_write(const std::string &name, const uint8_t *bytes, size_t size) {
 
 void fuzz_reset_state() {
     script_reset();
-    reset_world_state();
-    reset_main_loop();
-    reset_prompt_state();
-    reset_wizard_state();
-    palette_cycle = 0;
+    reset_editor_state();
 }
 
 void fuzz_fresh_editor() {
     fuzz_reset_state();
-    if (!host_open_display())
+    if (!open_editor_display())
         std::abort();
-    clear_to_color(editor_screen, 0);
-    host_set_palette(tile_palette());
-    draw_fixed_screen();
-    load_default_names();
-    init_world();
     script_waits.clear();
     script_palette_writes.clear();
 }

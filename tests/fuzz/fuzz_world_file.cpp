@@ -11,7 +11,7 @@
  */
 #include "fuzz_support.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "host/host.h"
 #include "host/script_host.h"

@@ -26,9 +26,9 @@
 #include "support/editor_fixture.h"
 #include "support/screen_text.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
-#include "editor/prompt.h"
+#include "editor/text_entry.h"
 #include "editor/startup.h"
 #include "sample_data.h"
 #include "world/world.h"
@@ -846,7 +846,7 @@ void start_editor_here() {
     reset_editor_state();
     install_hooks();
     save_fault_step = SAVE_STEP_NONE;
-    world_file_sync = false; // the disk is not what is tested here
+    file_sync = false; // the disk is not what is tested here
     if (open_editor() != 0)
         fail("the editor did not start on the sample data");
     input.key_left.clear();

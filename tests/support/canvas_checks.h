@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "host/host.h"
 #include "world/world.h"
 

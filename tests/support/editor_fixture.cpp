@@ -4,9 +4,9 @@
 #include "editor_fixture.h"
 
 #include "canvas/palette_cycle.h"
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
-#include "editor/prompt.h"
+#include "editor/text_entry.h"
 #include "editor/startup.h"
 #include "monsters/wizard.h"
 #include "sample_data.h"
@@ -16,14 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
-
-void reset_editor_state() {
-    reset_world_state();
-    reset_main_loop();
-    reset_prompt_state();
-    reset_wizard_state();
-    palette_cycle = 0;
-}
 
 std::string make_temp_folder() {
     char pattern[] = "/tmp/roomedit-test-XXXXXX";

@@ -13,8 +13,7 @@
 #include "host/host.h"
 #include "host/script_host.h"
 
-// Puts every module's state back to its start-of-run value.
-void reset_editor_state();
+#include "editor/editor_state.h"
 
 // A fresh temporary folder; removed by remove_folder.
 std::string make_temp_folder();

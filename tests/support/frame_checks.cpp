@@ -3,7 +3,7 @@
  */
 #include "frame_checks.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 
 // Counts the opaque pixels of `frame` at (x, y) that lie on the picture
 // within the columns and differ from `under`; with `shown`, only those the

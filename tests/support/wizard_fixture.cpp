@@ -5,10 +5,10 @@
  */
 #include "wizard_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "editor/startup.h"
-#include "editor/text.h"
+#include "screen/text.h"
 #include "monsters/wizard.h"
 #include "world/world.h"
 

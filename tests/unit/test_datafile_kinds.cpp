@@ -5,8 +5,8 @@
  */
 #include "support/editor_fixture.h"
 
-#include "editor/datafile_check.h"
-#include "editor/datafiles.h"
+#include "assets/datafile_check.h"
+#include "assets/datafiles.h"
 #include "editor/startup.h"
 
 #include <cstdio>

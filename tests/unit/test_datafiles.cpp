@@ -6,8 +6,9 @@
 #include "support/editor_fixture.h"
 
 #include "datafile_writer.h"
-#include "editor/datafile_check.h"
-#include "editor/datafiles.h"
+#include "assets/datafile_check.h"
+#include "assets/datafiles.h"
+#include "editor/strips.h"
 #include "editor/main_loop.h"
 #include "editor/startup.h"
 #include "sample_data.h"

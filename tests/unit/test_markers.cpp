@@ -7,7 +7,8 @@
 #include "support/frame_checks.h"
 #include "support/wizard_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
+#include "canvas/room_view.h"
 #include "monsters/markers.h"
 #include "monsters/wizard.h"
 #include "world/world.h"

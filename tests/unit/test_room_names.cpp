@@ -11,6 +11,7 @@
 #include "editor/startup.h"
 #include "sample_data.h"
 #include "world/room_names.h"
+#include "editor/file_commands.h"
 #include "world/world.h"
 
 #include <cstdio>

@@ -6,6 +6,7 @@
 #include "support/canvas_checks.h"
 #include "support/editor_fixture.h"
 
+#include "canvas/room_cells.h"
 #include "canvas/room_view.h"
 #include "editor/main_loop.h"
 #include "monsters/wizard.h"

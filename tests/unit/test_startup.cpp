@@ -3,7 +3,7 @@
  */
 #include "support/editor_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "world/world.h"
 

@@ -7,7 +7,8 @@
 #include "support/entry_keys.h"
 #include "support/screen_text.h"
 
-#include "editor/prompt.h"
+#include "editor/file_commands.h"
+#include "editor/text_entry.h"
 #include "world/room_names.h"
 #include "world/world.h"
 #include "world/world_file.h"

@@ -6,7 +6,7 @@
  */
 #include "support/wizard_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "monsters/markers.h"
 #include "monsters/wizard.h"

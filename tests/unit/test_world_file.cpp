@@ -10,7 +10,7 @@
 #include "support/screen_text.h"
 
 #include "editor/main_loop.h"
-#include "editor/prompt.h"
+#include "editor/text_entry.h"
 #include "sample_data.h"
 #include "world/world.h"
 #include "world/world_file.h"

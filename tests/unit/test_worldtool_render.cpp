@@ -5,7 +5,7 @@
 #include "support/frame_checks.h"
 #include "support/worldtool_fixture.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "worldtool/render.h"

@@ -4,7 +4,7 @@
 #include "check.h"
 
 #include "decoding.h"
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "output.h"
 #include "world/world.h"
 #include "world/world_file.h"

@@ -7,8 +7,7 @@
 #include "check.h"
 #include "decoding.h"
 #include "diff.h"
-#include "editor/datafiles.h"
-#include "host/host.h"
+#include "assets/datafiles.h"
 #include "info.h"
 #include "output.h"
 #include "render.h"
@@ -190,7 +189,7 @@ static int trouble(const std::string &what, std::string &err) {
 
 // Starts the library and loads the tile and monster datafiles from `dir`.
 static bool load_tool_datafiles(const std::string &dir, std::string &err) {
-    if (!host_start_library()) {
+    if (!start_datafile_library()) {
         err = "cannot start Allegro";
         return false;
     }

@@ -3,9 +3,9 @@
  */
 #include "render.h"
 
-#include "canvas/room_view.h"
-#include "editor/datafiles.h"
-#include "editor/text.h"
+#include "canvas/room_cells.h"
+#include "assets/datafiles.h"
+#include "screen/text.h"
 #include "monsters/markers.h"
 #include "world/world.h"
 

@@ -9,6 +9,9 @@
 
 #include "datafile_check.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 DATAFILE *tile_data = nullptr;
 DATAFILE *monster_data = nullptr;
 DATAFILE *panel_data = nullptr;
@@ -135,6 +138,18 @@ static std::string check_panel(DATAFILE *data) {
 // ---------------------------------------------------------------------------
 // Loading
 // ---------------------------------------------------------------------------
+
+// The library without a system driver: enough to load and draw bitmaps.
+bool start_datafile_library() {
+    if (!system_driver) {
+        set_uformat(U_ASCII);
+        if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+            return false;
+    }
+    set_color_depth(8);
+    set_color_conversion(COLORCONV_NONE);
+    return true;
+}
 
 // Checks and loads one file; on success stores it in *slot.
 static std::string load_one(const std::string &dir, const char *name, DATAFILE **slot,

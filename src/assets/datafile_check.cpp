@@ -14,13 +14,12 @@
  */
 #include "datafile_check.h"
 
+#include "world/file_io.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -433,36 +432,25 @@ std::string check_datafile_bytes(const std::vector<unsigned char> &bytes) {
     return "not an Allegro datafile (unknown format)";
 }
 
-// Refuses huge files before reading them whole.  The file is opened
-// without blocking and read only when it is a regular file: a pipe under a
-// datafile's name would otherwise hang start-up for ever waiting for a
-// writer, and a folder or a device has no size to go by.
+// Refuses huge files before reading them whole.  Only a regular file is
+// read (file_io): a pipe under a datafile's name would otherwise hang
+// start-up for ever waiting for a writer, and a folder or a device has no
+// size to go by.
 std::string check_datafile_file(const std::string &path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::string("cannot open: ") + std::strerror(errno);
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        bool folder = S_ISDIR(st.st_mode);
-        close(fd);
-        return folder ? "a folder, not a datafile" : "not a regular file";
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(path.c_str(), bytes, MAX_FILE_BYTES)) {
+        switch (errno) {
+        case EISDIR:
+            return "a folder, not a datafile";
+        case EINVAL:
+            return "not a regular file";
+        case EFBIG:
+            return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
+        case EIO:
+            return "cannot read it";
+        default:
+            return std::string("cannot open: ") + std::strerror(errno);
+        }
     }
-    if (st.st_size > MAX_FILE_BYTES) {
-        close(fd);
-        return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
-    }
-    std::vector<unsigned char> bytes((size_t)st.st_size);
-    size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t r = read(fd, bytes.data() + got, bytes.size() - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += (size_t)r;
-    }
-    close(fd);
-    if (got != bytes.size())
-        return "cannot read it";
     return check_datafile_bytes(bytes);
 }

@@ -41,6 +41,11 @@ BITMAP *panel_bitmap(int entry);
 // Entry 297 of qordata.dat, 256 colours of 0..63.
 const RGB *tile_palette();
 
+// Starts the library for loading and drawing only (no display, no input),
+// 8-bit and without colour conversion, for tools that run without a host.
+// The hosts start it their own way; starting it again does nothing.
+bool start_datafile_library();
+
 // Which files to load: the editor needs all three, the world tool only the
 // tiles and monsters.
 enum { NEED_TILES = 1, NEED_MONSTERS = 2, NEED_PANEL = 4, NEED_ALL = 7 };

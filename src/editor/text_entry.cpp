@@ -1,5 +1,5 @@
 /*
- * The prompt line and text entry.
+ * Text entry.
  *
  * Entry reads the key buffer (the only place the editor does) and echoes
  * each key on the name line inside the input box.  Keys typed before an
@@ -7,21 +7,18 @@
  * a file-name entry when it is held right after a key is read; a room name
  * takes it as an ordinary key.  There is no editing and no cancel.
  */
-#include "prompt.h"
+#include "text_entry.h"
 
-#include "editor/text.h"
 #include "host/host.h"
+#include "screen/text.h"
 
 #include <cstdio>
 #include <cstring>
 
-char text_buffer[64];
 int echo_x = 0;
 char typed_file_name[FILE_NAME_MAX + 1];
 
 enum {
-    PROMPT_X = 0,
-    PROMPT_Y = 140,
     ECHO_Y = 130,
     ECHO_COLOUR = 4,
     BOX_FILL = 69,
@@ -34,18 +31,11 @@ enum {
     THANKS_WAIT_MS = 500,
 };
 
-static const char THANK_YOU[] = "      Thank You!       ";
-static const char THANK_YOU_BLANK[] = "                       ";
 static const char ROOM_NAME_PROMPT[] = "Type name & press enter";
 
 // ---------------------------------------------------------------------------
-// The prompt line and the input box
+// The input box and the echo
 // ---------------------------------------------------------------------------
-
-// Writes `text` at (0, 140) in `colour`.
-void show_prompt(const char *text, int colour) {
-    draw_text(editor_screen, text, PROMPT_X, PROMPT_Y, colour);
-}
 
 // The colour-69 bar over the name line with its bottom and right edges.
 void open_input_box() {
@@ -124,12 +114,6 @@ void type_room_name(unsigned char name[ROOM_NAME_KEYS]) {
 // The end of an entry
 // ---------------------------------------------------------------------------
 
-// "      Thank You!       " on the prompt line.
-void show_thank_you() { show_prompt(THANK_YOU, PROMPT_COLOUR); }
-
-// Blanks the thank-you with as many spaces.
-void blank_thank_you() { show_prompt(THANK_YOU_BLANK, PROMPT_COLOUR); }
-
 // The thank-you, held for 500 ms, then blanked.
 void finish_entry() {
     show_thank_you();
@@ -138,8 +122,7 @@ void finish_entry() {
 }
 
 // Puts the entry state back to its start.
-void reset_prompt_state() {
+void reset_text_entry() {
     echo_x = 0;
     typed_file_name[0] = '\0';
-    text_buffer[0] = '\0';
 }

@@ -1,0 +1,128 @@
+/*
+ * The command keys.  They are tested in a fixed order, each at the moment
+ * of its test; the first that jumps ends the step, so with several keys
+ * held the earlier one wins, and the digits, KEY_M and KEY_X act without
+ * a jump (several may act in one pass).  The wait of the step jumped to is
+ * what sets how fast a held key repeats.
+ */
+#include "command_keys.h"
+
+#include "assets/datafiles.h"
+#include "canvas/painting.h"
+#include "editor/file_commands.h"
+#include "editor/main_loop.h"
+#include "editor/questions.h"
+#include "host/host.h"
+#include "monsters/wizard.h"
+#include "world/world.h"
+
+enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, COLOUR_MASK = 0xFF };
+
+// ---------------------------------------------------------------------------
+// Moving on the map
+// ---------------------------------------------------------------------------
+
+// Moves to another room; a placement waiting for its start click is given
+// up, since its slot belongs to the room it was started in.
+static void move_room(int rooms) {
+    rom_location += rooms * ROOM_BLOCK;
+    give_up_placement(false);
+}
+
+// ---------------------------------------------------------------------------
+// The keys, in their test order
+// ---------------------------------------------------------------------------
+
+int command_keys() {
+    if (host_key(KEY_M) && placement_state == PLACEMENT_NONE)
+        start_placement();
+    if (host_key(KEY_X))
+        start_marking();
+    if (host_key(KEY_Q)) {
+        if (current_tile > FIRST_STRIP_TILE)
+            current_tile--;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_E)) {
+        if (current_monster > 0)
+            current_monster--;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_RIGHT)) {
+        if (room_number() < ROOM_COUNT - 1)
+            move_room(1);
+        return STEP_DRAW_MAP_PANEL;
+    }
+    if (host_key(KEY_LEFT)) {
+        if (rom_location != 0)
+            move_room(-1);
+        return STEP_DRAW_MAP_PANEL;
+    }
+    if (host_key(KEY_DOWN)) {
+        if (room_number() + MAP_WIDTH < ROOM_COUNT)
+            move_room(MAP_WIDTH);
+        return STEP_DRAW_MAP_PANEL;
+    }
+    if (host_key(KEY_UP)) {
+        if (room_number() >= MAP_WIDTH)
+            move_room(-MAP_WIDTH);
+        return STEP_DRAW_MAP_PANEL;
+    }
+    if (host_key(KEY_A)) {
+        if (current_tile < LAST_STRIP_TILE)
+            current_tile++;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_D)) {
+        // At most 170 before the step, and never past a short datafile.
+        if (current_monster < last_monster_frame())
+            current_monster++;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_T)) {
+        if (current_monster + MONSTER_PAGE <= last_monster_frame())
+            current_monster += MONSTER_PAGE;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_R)) {
+        if (current_monster >= MONSTER_PAGE)
+            current_monster -= MONSTER_PAGE;
+        return STEP_DRAW_STRIPS;
+    }
+    for (int digit = 1; digit <= ROOM_OPTION_KEYS; digit++)
+        if (host_key(KEY_1 + digit - 1))
+            room_slot(SLOT_ROOM_OPTION) = digit - 1;
+    if (host_key(KEY_N)) {
+        name_room();
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_C)) {
+        clear_room();
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_F)) {
+        current_tile = START_TILE;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_W)) {
+        current_tile = SECOND_SHORTCUT_TILE;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_B)) {
+        // The caption promises a background colour key: step it, 255 to 0.
+        int32_t &background = room_slot(SLOT_BACKGROUND);
+        background = (background + 1) & COLOUR_MASK;
+        return STEP_DRAW_STRIPS;
+    }
+    if (host_key(KEY_S)) {
+        save_world();
+        return STEP_DRAW_ROOM_VIEW;
+    }
+    if (host_key(KEY_L)) {
+        load_world();
+        return STEP_DRAW_ROOM_VIEW;
+    }
+    if (host_key(KEY_ESC) || host_close_requested())
+        return ask_quit() ? (int)STEP_QUIT : (int)STEP_DRAW_ROOM_VIEW;
+    return STEP_NONE;
+}
