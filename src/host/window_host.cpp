@@ -1,43 +1,46 @@
 /*
- * The window host: the platform layer on a Linux desktop, through Allegro's
- * X11 driver.
+ * The window host: the platform layer on a Linux desktop, through SDL2.
  *
- * The editor draws into a 360 x 240 8-bit memory bitmap.  Presenting copies
- * what changed since the last present into the window, scaled up by a whole
- * factor.  On a true-colour desktop the window has the desktop's depth and
- * the host turns palette indices into colours itself, so a palette change
- * re-converts only the pixels that use the changed entries (with Allegro's
- * 8-bit emulation every palette change re-converts the whole window, which
- * at scale 3 cost more than the rest of the editor together).  On an 8-bit
- * desktop the window is 8-bit and the palette goes to the display as it is.
+ * Allegro still does everything the editor draws with (datafiles, memory
+ * bitmaps, blits, the font), started without a system driver, so it opens
+ * no window and runs no thread of its own.  SDL2 gives the window, the keys
+ * and mouse and the presenting: one thread, woken only by input and by the
+ * editor's own waits (Allegro's X11 driver woke a thread of its own about a
+ * thousand times a second and made a round trip to the X server every 10 ms).
+ *
+ * The editor draws into a 360 x 240 8-bit memory bitmap.  Presenting turns
+ * what changed since the last present into the window's pixels, each picture
+ * pixel a square of scale x scale, and hands only those rows to the display;
+ * a palette change re-converts only the pixels that use the changed entries.
+ * The window surface is a plain framebuffer in shared memory: SDL's
+ * accelerated path would go through OpenGL, which without a GPU is a
+ * software renderer of many threads costing far more than the editor.
  *
  * Presents happen before every wait long enough to be seen, before every
  * key read and in question loops, and otherwise at most about 60 times a
  * second, so the window is never more than a frame behind the picture.
  *
- * The pointer cell follows the real pointer, but only at the editor's sample
+ * Input is taken from SDL's queue at the waits, so keys, buttons and the
+ * pointer change only while the editor waits, as the passes expect.  The
+ * pointer cell follows the real pointer, but only at the editor's sample
  * points, so that a cell the editor writes (the boundary clamping) holds
  * until the mouse next reports.
  *
- * Allegro hides the system pointer over the whole window; the host shows it
- * again whenever the pointer is off the room view (over the strips and the
- * panel the editor draws no pointer of its own).  Allegro's show_os_cursor
- * would warp the pointer back to where Allegro last saw it each time, so the
- * window's cursor is set through Xlib, under Allegro's X lock.
+ * The system's pointer is hidden over the room view, where the editor draws
+ * its own, and shown over the strips and the panel.
  */
 #include "host.h"
 #include "pointer.h"
 
-#include <xalleg.h>
-#include <X11/cursorfont.h>
+#include <SDL.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <thread>
+#include <deque>
 
 BITMAP *editor_screen = nullptr;
 int cursor_col = 0;
@@ -45,28 +48,197 @@ int cursor_row = 0;
 int pointer_x = 0;
 int pointer_y = 0;
 
+enum {
+    FRAME_MS = 16,       // the shortest time between two presents of a pass
+    SEEN_WAIT_MS = 40,   // waits this long show the picture first
+    YIELD_MS = 1,        // a question loop's look at the keys
+    KEY_BUFFER_MAX = 64, // keys typed ahead of the reads, as Allegro kept
+};
+
+static SDL_Window *window = nullptr;
 static int scale = 1;
 static BITMAP *shown = nullptr;   // the picture as last presented
 static bool shown_valid = false;
-static int window_depth = 8;
-static BITMAP *staging = nullptr; // true colour: the picture converted, unscaled
-static int colour_of[PAL_SIZE];   // true colour: palette index to pixel value
+static uint32_t colour_of[PAL_SIZE]; // palette index to the window's pixel value
 static PALETTE palette_record;
 static bool palette_changed = false;
 static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries changed since the last present
+static std::chrono::steady_clock::time_point last_present;
+
+static char key_held[KEY_MAX];
+static std::deque<int> key_buffer;
+static int reported_x = 0, reported_y = 0, reported_b = 0; // as the mouse last reported
 static int seen_x = -1, seen_y = -1, seen_b = -1;
 static int latched_buttons = 0;
 static bool over_room = true;
-static int seen_z = 0;
-static Cursor hidden_cursor = None; // Allegro's invisible cursor
-static Cursor arrow_cursor = None;
+static int wheel_notches = 0;       // towards the user, since the last take
 static int cursor_shown = -1;       // what the window shows: -1 not yet set
-static volatile int close_request = 0;
-static std::chrono::steady_clock::time_point last_present;
+static bool close_request = false;
 
-enum { FRAME_MS = 16 };
+// ---------------------------------------------------------------------------
+// Keys: SDL's scan codes to the editor's, characters as Allegro gave them
+// ---------------------------------------------------------------------------
 
-static void on_close_button() { close_request = 1; }
+struct KeyName {
+    SDL_Scancode sdl;
+    int editor;
+};
+
+// Every key other than the letters and digits that Allegro named.
+static const KeyName NAMED_KEYS[] = {
+    {SDL_SCANCODE_KP_0, KEY_0_PAD}, {SDL_SCANCODE_KP_1, KEY_1_PAD},
+    {SDL_SCANCODE_KP_2, KEY_2_PAD}, {SDL_SCANCODE_KP_3, KEY_3_PAD},
+    {SDL_SCANCODE_KP_4, KEY_4_PAD}, {SDL_SCANCODE_KP_5, KEY_5_PAD},
+    {SDL_SCANCODE_KP_6, KEY_6_PAD}, {SDL_SCANCODE_KP_7, KEY_7_PAD},
+    {SDL_SCANCODE_KP_8, KEY_8_PAD}, {SDL_SCANCODE_KP_9, KEY_9_PAD},
+    {SDL_SCANCODE_F1, KEY_F1},      {SDL_SCANCODE_F2, KEY_F2},
+    {SDL_SCANCODE_F3, KEY_F3},      {SDL_SCANCODE_F4, KEY_F4},
+    {SDL_SCANCODE_F5, KEY_F5},      {SDL_SCANCODE_F6, KEY_F6},
+    {SDL_SCANCODE_F7, KEY_F7},      {SDL_SCANCODE_F8, KEY_F8},
+    {SDL_SCANCODE_F9, KEY_F9},      {SDL_SCANCODE_F10, KEY_F10},
+    {SDL_SCANCODE_F11, KEY_F11},    {SDL_SCANCODE_F12, KEY_F12},
+    {SDL_SCANCODE_ESCAPE, KEY_ESC}, {SDL_SCANCODE_GRAVE, KEY_TILDE},
+    {SDL_SCANCODE_MINUS, KEY_MINUS}, {SDL_SCANCODE_EQUALS, KEY_EQUALS},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE}, {SDL_SCANCODE_TAB, KEY_TAB},
+    {SDL_SCANCODE_LEFTBRACKET, KEY_OPENBRACE}, {SDL_SCANCODE_RIGHTBRACKET, KEY_CLOSEBRACE},
+    {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_SEMICOLON, KEY_COLON},
+    {SDL_SCANCODE_APOSTROPHE, KEY_QUOTE}, {SDL_SCANCODE_BACKSLASH, KEY_BACKSLASH},
+    {SDL_SCANCODE_NONUSBACKSLASH, KEY_BACKSLASH2}, {SDL_SCANCODE_COMMA, KEY_COMMA},
+    {SDL_SCANCODE_PERIOD, KEY_STOP}, {SDL_SCANCODE_SLASH, KEY_SLASH},
+    {SDL_SCANCODE_SPACE, KEY_SPACE}, {SDL_SCANCODE_INSERT, KEY_INSERT},
+    {SDL_SCANCODE_DELETE, KEY_DEL}, {SDL_SCANCODE_HOME, KEY_HOME},
+    {SDL_SCANCODE_END, KEY_END},    {SDL_SCANCODE_PAGEUP, KEY_PGUP},
+    {SDL_SCANCODE_PAGEDOWN, KEY_PGDN}, {SDL_SCANCODE_LEFT, KEY_LEFT},
+    {SDL_SCANCODE_RIGHT, KEY_RIGHT}, {SDL_SCANCODE_UP, KEY_UP},
+    {SDL_SCANCODE_DOWN, KEY_DOWN},  {SDL_SCANCODE_KP_DIVIDE, KEY_SLASH_PAD},
+    {SDL_SCANCODE_KP_MULTIPLY, KEY_ASTERISK}, {SDL_SCANCODE_KP_MINUS, KEY_MINUS_PAD},
+    {SDL_SCANCODE_KP_PLUS, KEY_PLUS_PAD}, {SDL_SCANCODE_KP_PERIOD, KEY_DEL_PAD},
+    {SDL_SCANCODE_KP_ENTER, KEY_ENTER_PAD}, {SDL_SCANCODE_PRINTSCREEN, KEY_PRTSCR},
+    {SDL_SCANCODE_PAUSE, KEY_PAUSE}, {SDL_SCANCODE_KP_EQUALS, KEY_EQUALS_PAD},
+    {SDL_SCANCODE_LSHIFT, KEY_LSHIFT}, {SDL_SCANCODE_RSHIFT, KEY_RSHIFT},
+    {SDL_SCANCODE_LCTRL, KEY_LCONTROL}, {SDL_SCANCODE_RCTRL, KEY_RCONTROL},
+    {SDL_SCANCODE_LALT, KEY_ALT},   {SDL_SCANCODE_RALT, KEY_ALTGR},
+    {SDL_SCANCODE_LGUI, KEY_LWIN},  {SDL_SCANCODE_RGUI, KEY_RWIN},
+    {SDL_SCANCODE_APPLICATION, KEY_MENU}, {SDL_SCANCODE_SCROLLLOCK, KEY_SCRLOCK},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KEY_NUMLOCK}, {SDL_SCANCODE_CAPSLOCK, KEY_CAPSLOCK},
+};
+
+// The editor's scan code of an SDL key, 0 for a key it has no name for.
+static int editor_scancode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return KEY_A + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return KEY_1 + (s - SDL_SCANCODE_1);
+    if (s == SDL_SCANCODE_0)
+        return KEY_0;
+    for (const KeyName &k : NAMED_KEYS)
+        if (k.sdl == s)
+            return k.editor;
+    return 0;
+}
+
+// The character a key types (0 for none): the key's own character, with
+// Shift (and Caps Lock for letters) as a US keyboard gives them.
+static int key_character(const SDL_Keysym &k) {
+    static const char UNSHIFTED[] = "`1234567890-=[]\\;',./";
+    static const char SHIFTED[] = "~!@#$%^&*()_+{}|:\"<>?";
+    SDL_Keycode sym = k.sym;
+    if (sym == SDLK_KP_ENTER)
+        return '\r';
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9 && (k.mod & KMOD_NUM))
+        return '1' + (sym - SDLK_KP_1);
+    if (sym == SDLK_KP_0 && (k.mod & KMOD_NUM))
+        return '0';
+    if (sym <= 0 || sym > 126)
+        return 0;
+    if (k.mod & KMOD_CTRL)
+        return (sym >= 'a' && sym <= 'z') ? sym - 'a' + 1 : 0;
+    bool shift = (k.mod & KMOD_SHIFT) != 0;
+    if (sym >= 'a' && sym <= 'z')
+        return (shift != ((k.mod & KMOD_CAPS) != 0)) ? sym - 'a' + 'A' : sym;
+    if (shift)
+        if (const char *p = std::strchr(UNSHIFTED, (int)sym))
+            return SHIFTED[p - UNSHIFTED];
+    return sym;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------
+
+// Takes in one event from the window.
+static void take_event(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int code = editor_scancode(e.key.keysym.scancode);
+        if (code == 0)
+            break;
+        key_held[code] = e.type == SDL_KEYDOWN;
+        // A held key's repeats go into the buffer too, as the keyboard's
+        // own repeat did.
+        if (e.type == SDL_KEYDOWN && key_buffer.size() < KEY_BUFFER_MAX)
+            key_buffer.push_back((code << 8) | key_character(e.key.keysym));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        reported_x = e.motion.x;
+        reported_y = e.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        int bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                  : e.button.button == SDL_BUTTON_RIGHT ? 2
+                  : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                         : 0;
+        reported_x = e.button.x;
+        reported_y = e.button.y;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            reported_b |= bit;
+        else
+            reported_b &= ~bit;
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        // SDL counts a notch away from the user as +1.
+        int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        wheel_notches -= notches;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        // The display threw the window's pixels away; the surface still
+        // holds what was last shown.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window)
+            SDL_UpdateWindowSurface(window);
+        break;
+    case SDL_QUIT:
+        close_request = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes in everything the window has reported.
+static void take_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        take_event(e);
+}
+
+// Sleeps until `deadline`, taking in events as they come.
+static void sleep_until(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, (int)left))
+            take_event(e);
+    }
+    take_events();
+}
 
 // ---------------------------------------------------------------------------
 // Start and end
@@ -74,11 +246,8 @@ static void on_close_button() { close_request = 1; }
 
 bool host_start_library() {
     set_uformat(U_ASCII);
-    if (allegro_init() != 0) {
-        const char *display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "roomedit: cannot start Allegro: %s (DISPLAY=%s)\n",
-                     allegro_error[0] ? allegro_error : "no X display could be opened",
-                     display ? display : "unset");
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        std::fprintf(stderr, "roomedit: cannot start Allegro: %s\n", allegro_error);
         return false;
     }
     set_color_depth(8);
@@ -86,77 +255,79 @@ bool host_start_library() {
     return true;
 }
 
+// Why the display could not be opened, naming it.
+static void report_no_display(const char *what) {
+    const char *display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "roomedit: %s: %s (DISPLAY=%s)\n", what, SDL_GetError(),
+                 display ? display : "unset");
+}
+
 bool host_open_display() {
-    if (install_mouse() < 0) {
-        std::fprintf(stderr, "roomedit: no mouse: %s\n", allegro_error);
+    // A plain framebuffer, not OpenGL (see above); no signal handlers of
+    // SDL's own (a SIGTERM ends the editor as before); the desktop's screen
+    // saver and compositor left to do their work.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        report_no_display("cannot open the display");
         return false;
     }
-    install_keyboard();
-    install_timer();
-
-    int dw = 0, dh = 0;
-    if (get_desktop_resolution(&dw, &dh) != 0) {
-        dw = PICTURE_W;
-        dh = PICTURE_H;
+    SDL_DisplayMode desktop;
+    int dw = PICTURE_W, dh = PICTURE_H;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        dw = desktop.w;
+        dh = desktop.h;
     }
     scale = window_scale(dw, dh);
-    set_window_title("Room Editor");
-    window_depth = desktop_color_depth();
-    if (window_depth != 15 && window_depth != 16 && window_depth != 24 && window_depth != 32)
-        window_depth = 8;
-    set_color_depth(window_depth);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, PICTURE_W * scale, PICTURE_H * scale, 0, 0) != 0) {
+    window = SDL_CreateWindow("Room Editor", 0, 0,
+                              PICTURE_W * scale, PICTURE_H * scale, 0);
+    SDL_Surface *surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) {
         std::fprintf(stderr, "roomedit: cannot open a %d x %d window: %s\n", PICTURE_W * scale,
-                     PICTURE_H * scale, allegro_error);
+                     PICTURE_H * scale, SDL_GetError());
         return false;
     }
-    set_close_button_callback(on_close_button);
-    XLOCK();
-    hidden_cursor = _xwin.cursor;
-    arrow_cursor = XCreateFontCursor(_xwin.display, XC_left_ptr);
-    XUNLOCK();
+    if (surface->format->BytesPerPixel < 2) {
+        std::fprintf(stderr, "roomedit: the desktop has too few colours (%d bits a pixel)\n",
+                     surface->format->BitsPerPixel);
+        return false;
+    }
     cursor_shown = -1;
-    seen_z = mouse_z;
-    // Bitmaps the editor makes, and datafiles, stay 8-bit.
-    set_color_depth(8);
+    wheel_notches = 0;
 
     editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
-    if (window_depth != 8)
-        staging = create_bitmap_ex(window_depth, PICTURE_W, PICTURE_H);
-    if (!editor_screen || !shown || (window_depth != 8 && !staging)) {
+    if (!editor_screen || !shown) {
         std::fprintf(stderr, "roomedit: out of memory for the screen\n");
         return false;
     }
     clear_to_color(editor_screen, 0);
-    clear_to_color(screen, 0);
     shown_valid = false;
     last_present = std::chrono::steady_clock::now();
     return true;
 }
 
 void host_close_display() {
-    if (arrow_cursor != None && _xwin.display) {
-        XLOCK();
-        if (hidden_cursor != None)
-            XDefineCursor(_xwin.display, _xwin.window, hidden_cursor);
-        XFreeCursor(_xwin.display, arrow_cursor);
-        XUNLOCK();
-    }
-    arrow_cursor = hidden_cursor = None;
-    for (BITMAP **b : {&editor_screen, &shown, &staging}) {
+    for (BITMAP **b : {&editor_screen, &shown}) {
         if (*b)
             destroy_bitmap(*b);
         *b = nullptr;
     }
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+    if (window)
+        SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
 }
 
 // ---------------------------------------------------------------------------
 // Input
 // ---------------------------------------------------------------------------
 
-int host_key(int scancode) { return key[scancode]; }
+int host_key(int scancode) {
+    return (scancode > 0 && scancode < KEY_MAX && key_held[scancode]) ? -1 : 0;
+}
 
 int host_buttons() { return over_room ? latched_buttons : 0; }
 
@@ -167,13 +338,10 @@ bool host_pointer_over_room() { return over_room; }
 // Shows the system pointer off the room view and hides it over it; only a
 // change reaches the display.
 static void show_system_cursor(bool shown) {
-    if ((int)shown == cursor_shown || arrow_cursor == None)
+    if ((int)shown == cursor_shown)
         return;
     cursor_shown = shown;
-    XLOCK();
-    XDefineCursor(_xwin.display, _xwin.window, shown ? arrow_cursor : hidden_cursor);
-    XFlush(_xwin.display);
-    XUNLOCK();
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // Whole picture pixels, rounded down also left of the window.
@@ -182,9 +350,7 @@ static int picture_pixel(int window_pixel) {
 }
 
 void host_sample_pointer() {
-    if (mouse_needs_poll())
-        poll_mouse();
-    int x = mouse_x, y = mouse_y, b = mouse_b;
+    int x = reported_x, y = reported_y, b = reported_b;
     if (x == seen_x && y == seen_y && b == seen_b)
         return;
     seen_x = x;
@@ -201,21 +367,9 @@ void host_sample_pointer() {
 }
 
 int host_take_wheel() {
-    if (mouse_needs_poll())
-        poll_mouse();
-    // Allegro counts a notch away from the user as +1.
-    int z = mouse_z;
-    int notches = seen_z - z;
-    seen_z = z;
+    int notches = wheel_notches;
+    wheel_notches = 0;
     return notches;
-}
-
-void host_set_title(const char *title) {
-    static char shown_title[256];
-    if (std::strncmp(shown_title, title, sizeof shown_title - 1) == 0)
-        return;
-    std::snprintf(shown_title, sizeof shown_title, "%s", title);
-    set_window_title(shown_title);
 }
 
 void host_set_cursor(int col, int row) {
@@ -225,23 +379,40 @@ void host_set_cursor(int col, int row) {
 
 int host_readkey() {
     host_present();
-    // Sleep between looks rather than in Allegro's readkey, so that every
-    // wait of the editor goes through the system's clock alike.
-    while (!keypressed())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return readkey();
+    take_events();
+    while (key_buffer.empty()) {
+        SDL_Event e;
+        if (SDL_WaitEvent(&e))
+            take_event(e);
+    }
+    int value = key_buffer.front();
+    key_buffer.pop_front();
+    return value;
 }
 
 void host_clear_keybuf() {
-    clear_keybuf();
-    // Allegro's clear_keybuf leaves the key state alone; a flush must also
-    // forget the keys that are held.
-    for (int k = 0; k < KEY_MAX; k++)
-        key[k] = 0;
+    take_events();
+    key_buffer.clear();
+    // A flush also forgets the keys that are held.
+    for (char &k : key_held)
+        k = 0;
 }
 
-bool host_close_requested() { return close_request != 0; }
-void host_clear_close_request() { close_request = 0; }
+bool host_close_requested() { return close_request; }
+void host_clear_close_request() { close_request = false; }
+
+// ---------------------------------------------------------------------------
+// The window
+// ---------------------------------------------------------------------------
+
+void host_set_title(const char *title) {
+    static char shown_title[256];
+    if (std::strncmp(shown_title, title, sizeof shown_title - 1) == 0)
+        return;
+    std::snprintf(shown_title, sizeof shown_title, "%s", title);
+    if (window)
+        SDL_SetWindowTitle(window, shown_title);
+}
 
 // ---------------------------------------------------------------------------
 // Time
@@ -253,23 +424,23 @@ static bool frame_due() {
 }
 
 void host_rest(int ms) {
-    if (ms >= 40 || frame_due())
+    if (ms >= SEEN_WAIT_MS || frame_due())
         host_present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
     host_sample_pointer();
 }
 
 void host_yield() {
     if (frame_due())
         host_present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(YIELD_MS));
 }
 
 // ---------------------------------------------------------------------------
 // Palette and presenting
 // ---------------------------------------------------------------------------
 
-// Widens the range of entries the next present hands to the display.
+// Widens the range of entries the next present re-converts.
 static void mark_changed(int from, int to) {
     if (!palette_changed) {
         changed_from = from;
@@ -298,36 +469,67 @@ void host_set_palette_entry(int entry, int r, int g, int b) {
 
 const RGB *host_palette() { return palette_record; }
 
-// True colour: the pixel values of the changed palette entries.
-static void convert_changed_colours() {
+// The window's pixel values of the changed palette entries.
+static void convert_changed_colours(const SDL_PixelFormat *format) {
     for (int e = changed_from; e <= changed_to; e++) {
         const RGB &c = palette_record[e];
-        colour_of[e] = makecol_depth(window_depth, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
-                                     _rgb_scale_6[c.b & 63]);
+        colour_of[e] = SDL_MapRGB(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
+                                  _rgb_scale_6[c.b & 63]);
     }
 }
 
-// Copies rows y0..y1, columns x0..x1 of the picture to the window.
-static void present_area(int x0, int y0, int x1, int y1) {
-    int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    BITMAP *source = editor_screen;
-    if (staging) {
-        for (int y = y0; y <= y1; y++) {
-            const unsigned char *in = editor_screen->line[y];
-            if (window_depth == 32) {
-                uint32_t *out = (uint32_t *)staging->line[y];
-                for (int x = x0; x <= x1; x++)
-                    out[x] = (uint32_t)colour_of[in[x]];
-            } else {
-                for (int x = x0; x <= x1; x++)
-                    putpixel(staging, x, y, colour_of[in[x]]);
-            }
+// Writes one window pixel of `bytes` bytes.
+static inline void put_window_pixel(uint8_t *at, int bytes, uint32_t value) {
+    switch (bytes) {
+    case 4:
+        std::memcpy(at, &value, 4);
+        break;
+    case 3:
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+            at[0] = (uint8_t)value;
+            at[1] = (uint8_t)(value >> 8);
+            at[2] = (uint8_t)(value >> 16);
+        } else {
+            at[0] = (uint8_t)(value >> 16);
+            at[1] = (uint8_t)(value >> 8);
+            at[2] = (uint8_t)value;
         }
-        source = staging;
+        break;
+    default: {
+        uint16_t v = (uint16_t)value;
+        std::memcpy(at, &v, 2);
+        break;
     }
-    stretch_blit(source, screen, x0, y0, w, h, x0 * scale, y0 * scale, w * scale, h * scale);
-    for (int y = y0; y <= y1; y++)
-        std::memcpy(shown->line[y] + x0, editor_screen->line[y] + x0, w);
+    }
+}
+
+// Converts rows y0..y1, columns x0..x1 of the picture into the window
+// surface, scaled up, and remembers them as shown.
+static void convert_area(SDL_Surface *surface, int x0, int y0, int x1, int y1) {
+    int bytes = surface->format->BytesPerPixel;
+    uint8_t *pixels = (uint8_t *)surface->pixels;
+    for (int y = y0; y <= y1; y++) {
+        const unsigned char *in = editor_screen->line[y];
+        uint8_t *first = pixels + (size_t)y * scale * surface->pitch;
+        if (bytes == 4) {
+            uint32_t *out = (uint32_t *)first + x0 * scale;
+            for (int x = x0; x <= x1; x++) {
+                uint32_t v = colour_of[in[x]];
+                for (int k = 0; k < scale; k++)
+                    *out++ = v;
+            }
+        } else {
+            for (int x = x0; x <= x1; x++)
+                for (int k = 0; k < scale; k++)
+                    put_window_pixel(first + (size_t)(x * scale + k) * bytes, bytes,
+                                     colour_of[in[x]]);
+        }
+        // The other rows of the square are copies of the first.
+        for (int k = 1; k < scale; k++)
+            std::memcpy(first + (size_t)k * surface->pitch + (size_t)x0 * scale * bytes,
+                        first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
+        std::memcpy(shown->line[y] + x0, in + x0, x1 - x0 + 1);
+    }
 }
 
 // Whether a row holds any of the changed palette entries (written so that
@@ -373,26 +575,28 @@ static bool row_span(int y, bool palette_too, int *left, int *right) {
     return l <= r;
 }
 
+enum { MAX_BANDS = PICTURE_H };
+
 void host_present() {
-    if (!editor_screen)
+    if (!editor_screen || !window)
         return;
     last_present = std::chrono::steady_clock::now();
+    SDL_Surface *surface = SDL_GetWindowSurface(window);
+    if (!surface)
+        return;
     bool recolour = false;
     if (palette_changed) {
-        if (staging) {
-            convert_changed_colours();
-            recolour = shown_valid;
-        } else {
-            // One call for every entry changed since the last present, since
-            // the driver re-converts the window for each call; and no wait
-            // for a retrace, which the X11 driver can only imitate by sleeping.
-            set_palette_range(palette_record, changed_from, changed_to, FALSE);
-        }
+        convert_changed_colours(surface->format);
+        recolour = shown_valid;
         palette_changed = false;
     }
-    acquire_screen();
+    SDL_Rect bands[MAX_BANDS];
+    int band_count = 0;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
     if (!shown_valid) {
-        present_area(0, 0, PICTURE_W - 1, PICTURE_H - 1);
+        convert_area(surface, 0, 0, PICTURE_W - 1, PICTURE_H - 1);
+        bands[band_count++] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
         shown_valid = true;
     } else {
         // Bands of rows that need showing, each with the columns they need:
@@ -413,8 +617,13 @@ void host_present() {
                     x1 = r;
                 y++;
             }
-            present_area(x0, y0, x1, y - 1);
+            convert_area(surface, x0, y0, x1, y - 1);
+            bands[band_count++] =
+                SDL_Rect{x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y - y0) * scale};
         }
     }
-    release_screen();
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (band_count > 0)
+        SDL_UpdateWindowSurfaceRects(window, bands, band_count);
 }
