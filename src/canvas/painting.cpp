@@ -4,10 +4,13 @@
  *
  * The buttons are polled once per editing pass and act on whatever they find
  * at that moment: there are no press or release events, so a held button
- * acts in every pass (painting by dragging), and a cell the pointer crosses
- * between two passes is never touched.  tool_mode 0 paints and erases;
- * tool_mode 10, armed by the X key, turns the next left click into a mark
- * recorded in the room's property slots.
+ * acts in every pass (painting by dragging).  A quick drag moves the pointer
+ * several cells between two passes, so while a button stays down every cell
+ * on the straight line from the last cell painted to the new one is painted
+ * too: a stroke has no gaps.  tool_mode 0 paints and erases; tool_mode 10,
+ * armed by the X key, turns the next left click into a mark recorded in the
+ * room's property slots.  The marking click never paints: the button that
+ * made it must be let go before painting starts again.
  */
 #include "painting.h"
 
@@ -16,6 +19,13 @@
 #include "world/world.h"
 
 enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, MARK_TAG_VALUE = 32 };
+
+// The stroke under way: the cell last painted or erased while a button has
+// stayed down, and its room (a stroke never runs on across a room change).
+static bool stroke_active = false;
+static int stroke_room = 0, stroke_col = 0, stroke_row = 0;
+// The left button that made a mark is still held.
+static bool mark_click_held = false;
 
 // ---------------------------------------------------------------------------
 // Button state
@@ -26,8 +36,47 @@ enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, MARK_TAG_VALUE = 32 };
 static bool left_down() { return (host_buttons() & BUTTON_LEFT) != 0; }
 static bool right_down() { return (host_buttons() & BUTTON_RIGHT) != 0; }
 
-// The cell of the current room under the pointer.
-static int32_t &pointer_cell_entry() { return room_slot(cursor_row * ROOM_COLS + cursor_col); }
+// ---------------------------------------------------------------------------
+// Strokes
+// ---------------------------------------------------------------------------
+
+// Writes `value` into every cell of the current room on the straight line
+// from (col0, row0) to (col1, row1), both ends included (Bresenham's line:
+// each step moves to a neighbouring cell, diagonals included).
+static void paint_line(int col0, int row0, int col1, int row1, int32_t value) {
+    int dx = col1 > col0 ? col1 - col0 : col0 - col1;
+    int dy = row1 > row0 ? row0 - row1 : row1 - row0; // minus the distance
+    int step_col = col0 < col1 ? 1 : -1;
+    int step_row = row0 < row1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        room_slot(row0 * ROOM_COLS + col0) = value;
+        if (col0 == col1 && row0 == row1)
+            return;
+        int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            col0 += step_col;
+        }
+        if (twice <= dx) {
+            error += dx;
+            row0 += step_row;
+        }
+    }
+}
+
+// Paints `value` at the pointer cell, and on the way to it from the last
+// cell of the stroke under way.
+static void stroke_to_pointer(int32_t value) {
+    if (stroke_active && stroke_room == room_number())
+        paint_line(stroke_col, stroke_row, cursor_col, cursor_row, value);
+    else
+        room_slot(cursor_row * ROOM_COLS + cursor_col) = value;
+    stroke_active = true;
+    stroke_room = room_number();
+    stroke_col = cursor_col;
+    stroke_row = cursor_row;
+}
 
 // ---------------------------------------------------------------------------
 // The mouse step
@@ -36,12 +85,14 @@ static int32_t &pointer_cell_entry() { return room_slot(cursor_row * ROOM_COLS +
 // Paints, erases, hands over the start click, or ends marking, by the
 // buttons held now.
 void handle_mouse_buttons() {
-    if (tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE) {
-        // With both buttons down the erase comes second and wins.
-        if (left_down())
-            pointer_cell_entry() = current_tile;
-        if (right_down())
-            pointer_cell_entry() = 0;
+    if (mark_click_held && !left_down())
+        mark_click_held = false;
+    bool painting = tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE && !mark_click_held;
+    if (painting && (left_down() || right_down())) {
+        // With both buttons down the erase wins, as it came second.
+        stroke_to_pointer(right_down() ? 0 : current_tile);
+    } else {
+        stroke_active = false;
     }
     // The start click is taken in marking mode too: X pressed around M would
     // otherwise leave marking armed in state 1, where neither click is
@@ -56,7 +107,15 @@ void handle_mouse_buttons() {
         room_slot(SLOT_MARK_ROW) = cursor_row;
         room_slot(SLOT_MARK_TAG) = MARK_TAG_VALUE;
         tool_mode = TOOL_PAINT;
+        mark_click_held = true;
     }
+}
+
+// No stroke under way, no marking click held.
+void reset_painting_state() {
+    stroke_active = false;
+    stroke_room = stroke_col = stroke_row = 0;
+    mark_click_held = false;
 }
 
 // ---------------------------------------------------------------------------

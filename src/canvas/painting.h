@@ -9,3 +9,6 @@ void handle_mouse_buttons();
 
 // KEY_X: arms marking and records the pointer cell in arm_col, arm_row.
 void start_marking();
+
+// Puts the stroke state back to its start (no stroke, no click held).
+void reset_painting_state();

@@ -3,7 +3,9 @@
  * editor's screen, or a picture of the world tool.  No host is needed.
  *
  * Cells holding 255 or more, or a negative value, are not drawn at all and
- * keep whatever their area showed before.
+ * keep whatever their area showed before.  The room's marked cell (the X
+ * key's mark) can be drawn over them as a small outline: it is only drawn,
+ * the world holds the mark in its slots as ever.
  */
 #include "room_cells.h"
 
@@ -12,7 +14,12 @@
 
 #include <cstdint>
 
-enum { CELL_SIZE = 8 };
+enum {
+    CELL_SIZE = 8,
+    MARK_TAG_SET = 32,        // mark_tag once a mark was clicked
+    MARK_OUTLINE_COLOUR = 14, // the map's "you are here" colour
+    MARK_OUTLINE_INSET = 2,   // a 4 x 4 square inside the cell
+};
 
 // ---------------------------------------------------------------------------
 // Cells
@@ -39,4 +46,27 @@ void draw_room_cells_of(BITMAP *target, int room) {
                 blit(tile, target, 0, 0, x, y, CELL_SIZE, CELL_SIZE);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The marked cell
+// ---------------------------------------------------------------------------
+
+// The marked cell of `room` as a small outline, once a mark has been
+// clicked there.
+void draw_mark_outline_of(BITMAP *target, int room) {
+    if (!target || room < 0 || room >= ROOM_COUNT)
+        return;
+    const int32_t *block = &cell_table[room * ROOM_BLOCK];
+    if (block[SLOT_MARK_TAG] != MARK_TAG_SET)
+        return;
+    int col = block[SLOT_MARK_COL];
+    int row = block[SLOT_MARK_ROW];
+    // A loaded file may hold anything here.
+    if (col < 0 || col >= ROOM_COLS || row < 0 || row >= ROOM_ROWS)
+        return;
+    int x = col * CELL_SIZE + MARK_OUTLINE_INSET;
+    int y = row * CELL_SIZE + MARK_OUTLINE_INSET;
+    int last = CELL_SIZE - 1 - 2 * MARK_OUTLINE_INSET;
+    rect(target, x, y, x + last, y + last, MARK_OUTLINE_COLOUR);
 }

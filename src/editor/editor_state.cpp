@@ -5,6 +5,7 @@
  */
 #include "editor_state.h"
 
+#include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
@@ -24,6 +25,7 @@ void reset_editor_state() {
     reset_prompt_line();
     reset_text_entry();
     reset_wizard_state();
+    reset_painting_state();
     reset_palette_cycle();
     reset_main_loop();
 }

@@ -7,8 +7,11 @@
  * The stored offsets (boundary columns one higher, rows one lower) are taken
  * back out by the drawing formulas.  Records come from the wizard or from a
  * world file, so any field may hold -5 (never used), 251 or 255 (read back
- * from a file): only the three column fields decide what is drawn, the rows
- * are used as they are and whatever lands off the target is clipped.
+ * from a file): only the three column fields decide what is drawn.  A row
+ * of 255 is the top row's -1 as a file byte brings it back, so it is drawn
+ * as -1: a monster placed in the top row shows after a save and load where
+ * it showed before (the file keeps its byte).  Other rows are used as they
+ * are and whatever lands off the target is clipped.
  */
 #include "markers.h"
 
@@ -23,6 +26,8 @@ enum {
     LINE_COLOUR = 4,
     VIEW_FIRST_COL = 0,
     VIEW_LAST_COL = 32, // a boundary clicked in column 31 stores 32
+    TOP_ROW_STORED = -1,   // a cell of the top row, stored one lower
+    TOP_ROW_AS_BYTE = 255, // the same read back from a world file
     // Coordinates beyond this are far off any target; they arise only from
     // field values no wizard step or world file writes, and are not drawn
     // so that the library is never handed a line billions of pixels long.
@@ -35,6 +40,9 @@ enum {
 
 // A column field names a cell of the view, or the one just right of it.
 static bool in_view(int32_t col) { return col >= VIEW_FIRST_COL && col <= VIEW_LAST_COL; }
+
+// A row field as drawn: the file byte of the top row's -1 is -1 again.
+static int64_t drawn_row(int32_t row) { return row == TOP_ROW_AS_BYTE ? TOP_ROW_STORED : row; }
 
 // A coordinate the library can be handed safely.
 static bool fits(int64_t v) { return v >= -COORD_LIMIT && v <= COORD_LIMIT; }
@@ -71,11 +79,11 @@ void draw_monster_markers_of(BITMAP *target, int room) {
     for (int k = FIRST_DRAWN_SLOT; k <= LAST_DRAWN_SLOT; k++) {
         // Widened first: row fields are used unchecked.
         int64_t start_col = monster_field(room, k, FIELD_START_COL);
-        int64_t start_row = monster_field(room, k, FIELD_START_ROW);
+        int64_t start_row = drawn_row(monster_field(room, k, FIELD_START_ROW));
         int32_t left_top_col = monster_field(room, k, FIELD_LEFT_TOP_COL);
         int32_t right_low_col = monster_field(room, k, FIELD_RIGHT_LOW_COL);
-        int64_t left_top_row = monster_field(room, k, FIELD_LEFT_TOP_ROW);
-        int64_t right_low_row = monster_field(room, k, FIELD_RIGHT_LOW_ROW);
+        int64_t left_top_row = drawn_row(monster_field(room, k, FIELD_LEFT_TOP_ROW));
+        int64_t right_low_row = drawn_row(monster_field(room, k, FIELD_RIGHT_LOW_ROW));
         int32_t start_frame = monster_field(room, k, FIELD_START_FRAME);
 
         // The three tests stand alone: a line is drawn when its own boundary

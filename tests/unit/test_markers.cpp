@@ -246,27 +246,37 @@ TEST_F(MarkerTest, StartFramesNamingNoFrameDrawOnlyTheLines) {
     EXPECT_GT(frame_pixels_shown(got, 171, 80, 40), 0);
 }
 
-TEST_F(MarkerTest, RowsReadBackAs255AreDrawnOffTheScreen) {
-    // A row patrol in the top row after a save and load: rows -1 read 255,
-    // so image and lines lie at y 2048 and below: nothing shows.
+// A row of 255 is the top row's -1 come back from a file byte: drawn as
+// -1, so the editor after a load shows what it showed before the save.
+TEST_F(MarkerTest, RowsReadBackAs255AreDrawnAsTheTopRow) {
+    struct Case {
+        const char *what;
+        Record stored, read_back;
+    };
+    const Case cases[] = {
+        {"a row patrol in the top row",
+         Record{12, 4, 21, -1, -1, -1, 6, 6, 6, 6, 2, 0},
+         Record{12, 4, 21, 255, 255, 255, 6, 6, 6, 6, 2, 0}},
+        {"a column patrol whose first boundary is in the top row",
+         Record{12, 13, 13, 5, -1, 10, 6, 6, 6, 6, 2, 0},
+         Record{12, 13, 13, 5, 255, 10, 6, 6, 6, 6, 2, 0}},
+    };
     monster_count[0] = 1;
-    put_record(0, 1, Record{12, 4, 21, 255, 255, 255, 6, 6, 6, 6, 2, 0});
-    draw_room(0);
-    EXPECT_TRUE(all_blank(got));
-
-    // A column patrol whose first boundary was in the top row: line 1 runs
-    // from the start cell down to y 2056, clipped at the bottom.
-    put_record(0, 1, Record{12, 13, 13, 5, 255, 10, 6, 6, 6, 6, 2, 0});
-    draw_room(0);
-    clear_to_color(want, 0);
-    draw_sprite(want, monster_bitmap(5), 96, 48);
-    line(want, 104, 56, 96, 2056, 4);
-    line(want, 88, 56, 112, 96, 4);
-    EXPECT_EQ(picture_difference(got, want), "");
-    int on_bottom_row = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        put_record(0, 1, c.stored);
+        draw_room(0);
+        blit(got, want, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
+        EXPECT_FALSE(all_blank(want));
+        put_record(0, 1, c.read_back);
+        draw_room(0);
+        EXPECT_EQ(picture_difference(got, want), "");
+        // The record itself keeps the file's bytes.
+        EXPECT_EQ(monster_field(0, 1, FIELD_LEFT_TOP_ROW), 255);
+    }
+    // Nothing runs down across the panels.
     for (int x = 0; x < PICTURE_W; x++)
-        on_bottom_row += getpixel(got, x, PICTURE_H - 1) == 4;
-    EXPECT_EQ(on_bottom_row, 1);
+        EXPECT_NE(getpixel(got, x, PICTURE_H - 1), 4) << "x " << x;
 }
 
 TEST_F(MarkerTest, ExtremeFieldValuesNeitherOverflowNorDraw) {

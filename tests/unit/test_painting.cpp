@@ -8,6 +8,11 @@
 #include "editor/main_loop.h"
 #include "monsters/wizard.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 enum { LEFT = 1, RIGHT = 2, BOTH = 3 };
 
 // Reports the pointer cell and buttons, taken in at the next pass's start.
@@ -29,22 +34,100 @@ static std::vector<int32_t> marking_slots(int room) {
 // Painting and erasing
 // ---------------------------------------------------------------------------
 
-TEST_F(EditorTest, DragPaintsOnlyTheCellsUnderThePointerAtEachPass) {
+// The cells of the current room holding `value`, as (col, row) pairs.
+static std::vector<std::pair<int, int>> cells_holding(int32_t value) {
+    std::vector<std::pair<int, int>> found;
+    for (int row = 0; row < ROOM_ROWS; row++)
+        for (int col = 0; col < ROOM_COLS; col++)
+            if (cell_at(col, row) == value)
+                found.push_back({col, row});
+    return found;
+}
+
+// A quick drag moves several cells between two passes; the stroke covers
+// the straight line between them: one cell for every step along the longer
+// axis, each within half a cell of the exact line, and nothing else.
+TEST_F(EditorTest, DragPaintsEveryCellOnTheLineBetweenPasses) {
+    struct Case {
+        int col0, row0, col1, row1;
+    };
+    const Case cases[] = {
+        {2, 3, 6, 3},    // along a row
+        {9, 1, 9, 12},   // along a column
+        {0, 0, 5, 5},    // a diagonal
+        {10, 1, 12, 9},  // steep
+        {31, 15, 0, 9},  // right to left, bottom to top, corner to edge
+        {20, 10, 20, 10} // no move: the one cell
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "(" << c.col0 << ", " << c.row0 << ") to ("
+                                          << c.col1 << ", " << c.row1 << ")");
+        for (int i = 0; i < ROOM_CELLS; i++)
+            room_slot(i) = 0;
+        mouse(c.col0, c.row0, LEFT);
+        pass();
+        mouse(c.col1, c.row1, LEFT);
+        pass();
+        mouse(c.col1, c.row1, 0);
+        pass();
+        int dx = std::abs(c.col1 - c.col0), dy = std::abs(c.row1 - c.row0);
+        auto painted = cells_holding(current_tile);
+        EXPECT_EQ((int)painted.size(), std::max(dx, dy) + 1);
+        EXPECT_EQ(cell_at(c.col0, c.row0), current_tile);
+        EXPECT_EQ(cell_at(c.col1, c.row1), current_tile);
+        for (auto [col, row] : painted) {
+            // Distance from the exact line along the shorter axis.
+            double off;
+            if (dx >= dy) {
+                double t = dx == 0 ? 0.0 : double(col - c.col0) / (c.col1 - c.col0);
+                off = std::abs(c.row0 + t * (c.row1 - c.row0) - row);
+                EXPECT_TRUE(t >= 0.0 && t <= 1.0) << "cell (" << col << ", " << row << ")";
+            } else {
+                double t = double(row - c.row0) / (c.row1 - c.row0);
+                off = std::abs(c.col0 + t * (c.col1 - c.col0) - col);
+                EXPECT_TRUE(t >= 0.0 && t <= 1.0) << "cell (" << col << ", " << row << ")";
+            }
+            EXPECT_LE(off, 0.5) << "cell (" << col << ", " << row << ")";
+        }
+    }
+}
+
+TEST_F(EditorTest, AStrokeEndsWhenItsButtonIsLetGoOrTheRoomChanges) {
+    // Let go between two cells: two dots, no line.
     mouse(2, 3, LEFT);
     pass();
-    mouse(6, 3, LEFT);
+    mouse(2, 3, 0);
     pass();
-    EXPECT_EQ(cell_at(2, 3), 26);
-    EXPECT_EQ(cell_at(6, 3), 26);
-    // The cells crossed between the two passes stay empty.
-    for (int col = 3; col <= 5; col++)
-        EXPECT_EQ(cell_at(col, 3), 0) << "column " << col;
-    // The second pass's room view already shows the first stroke.
-    EXPECT_TRUE(cell_area_shows_tile(2, 3, 26));
-    mouse(20, 10, 0);
+    mouse(8, 3, LEFT);
     pass();
-    EXPECT_TRUE(cell_area_shows_tile(6, 3, 26));
-    EXPECT_TRUE(cell_area_is(4, 3, 0));
+    mouse(8, 3, 0);
+    pass();
+    EXPECT_EQ(cells_holding(current_tile).size(), 2u);
+    // Erasing is a stroke too, and the room view shows the stroke.
+    mouse(1, 3, RIGHT);
+    pass();
+    mouse(9, 3, RIGHT);
+    pass();
+    mouse(9, 3, 0);
+    pass();
+    EXPECT_EQ(first_painted_cell(), -1);
+    EXPECT_TRUE(cell_area_is(5, 3, 0));
+    // A stroke held across a room change starts afresh in the new room.
+    mouse(4, 4, LEFT);
+    pass();
+    script_key(KEY_RIGHT, true);
+    mouse(12, 4, LEFT);
+    pass();
+    script_key(KEY_RIGHT, false);
+    pass_until_idle();
+    ASSERT_EQ(room_number(), 1);
+    pass();
+    EXPECT_EQ(cell_of(0, 4, 4), current_tile);
+    EXPECT_EQ(cell_of(1, 12, 4), current_tile);
+    for (int col = 0; col < ROOM_COLS; col++) {
+        if (col != 12)
+            EXPECT_EQ(cell_of(1, col, 4), 0) << "column " << col;
+    }
 }
 
 TEST_F(EditorTest, ButtonsSetTheCellUnderThePointer) {
@@ -155,10 +238,20 @@ TEST_F(EditorTest, MarkingClickRecordsTheCellWithoutPainting) {
     EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 7, 8, 32}));
     EXPECT_EQ(cell_at(7, 8), 0);
     EXPECT_EQ(tool_mode, TOOL_PAINT);
-    // The button is still down in the next pass: painting is back.
+    // The marking click is still held in the next passes: it paints nothing,
+    // also when it is dragged on.
+    pass();
+    mouse(9, 8, LEFT);
+    pass();
+    EXPECT_EQ(first_painted_cell(), -1);
+    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 7, 8, 32}));
+    // Once it is let go, the next click paints again.
+    mouse(9, 8, 0);
+    pass();
+    mouse(7, 8, LEFT);
     pass();
     EXPECT_EQ(cell_at(7, 8), current_tile);
-    EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{4, 5, 7, 8, 32}));
+    EXPECT_EQ(cell_at(9, 8), 0);
 }
 
 TEST_F(EditorTest, XHeldForSeveralPassesKeepsTheLastCell) {
@@ -183,6 +276,12 @@ TEST_F(EditorTest, XWithTheLeftButtonAlreadyDownMarksInThatPass) {
     EXPECT_EQ(marking_slots(0), (std::vector<int32_t>{10, 4, 10, 4, 32}));
     EXPECT_EQ(tool_mode, TOOL_PAINT);
     EXPECT_EQ(cell_at(10, 4), 0);
+    // The button that marked is still down: no paint until it is let go.
+    pass();
+    EXPECT_EQ(cell_at(10, 4), 0);
+    mouse(10, 4, 0);
+    pass();
+    mouse(10, 4, LEFT);
     pass();
     EXPECT_EQ(cell_at(10, 4), current_tile);
 }

@@ -12,6 +12,8 @@
 #include "monsters/wizard.h"
 
 #include <climits>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -152,7 +154,9 @@ TEST_F(EditorTest, PointerImageFollowsToolAndPlacementState) {
     const Case cases[] = {
         {TOOL_PAINT, 0, TILE_AND_MARKER}, {TOOL_PAINT, 1, FRAME_AND_MARKER},
         {TOOL_PAINT, 2, FRAME_AND_MARKER}, {TOOL_PAINT, 3, FRAME_AND_MARKER},
-        {TOOL_MARK, 0, MARKER_ALONE},      {TOOL_MARK, 1, MARKER_ALONE},
+        // Marking armed around KEY_M: the start click is taken all the
+        // same, so the pointer shows the frame it would place.
+        {TOOL_MARK, 0, MARKER_ALONE},      {TOOL_MARK, 1, FRAME_AND_MARKER},
     };
     current_tile = 40;
     current_monster = 3;
@@ -198,23 +202,126 @@ TEST_F(EditorTest, PointerStandsStillWhileTheWizardTakesKeys) {
     }
 }
 
-TEST_F(EditorTest, FrameBeyondTheViewStaysWhenThePointerMoves) {
+// The room view redraws only x 0..255, y 0..127, so nothing it draws may
+// land beside it: a pixel there would stay for good.
+TEST_F(EditorTest, TheRoomViewDrawsNothingOutsideItself) {
+    make_readable_pointer_images(40, 3);
     clear_to_color(monster_bitmap(3), FRAME);
     current_monster = 3;
+    // A placed monster in the last column of the bottom row (its frame
+    // reaches x 263, y 135), its line 2 ending at x 264 and a column patrol
+    // whose line runs down off the view; and the frame as the pointer there.
+    monster_count[0] = 2;
+    const int32_t edge[MONSTER_FIELDS] = {31, 31, 32, 14, 14, 14, 4, 4, 4, 4, 1, 0};
+    const int32_t column[MONSTER_FIELDS] = {3, 4, 4, 2, 1, 40, 4, 4, 4, 4, 1, 0};
+    for (int f = 0; f < MONSTER_FIELDS; f++) {
+        monster_field(0, 1, f) = edge[f];
+        monster_field(0, 2, f) = column[f];
+    }
     placement_state = 1;
+    loop_entry = STEP_DRAW_ROOM_VIEW;
     script_pointer(31, 15);
+    // Everything beside and below the view as the rest of the screen left it.
+    std::vector<int> outside;
+    auto outside_pixels = [&]() {
+        std::vector<int> p;
+        for (int y = 0; y < PICTURE_H; y++)
+            for (int x = 0; x < PICTURE_W; x++)
+                if (x > 255 || y > 127)
+                    p.push_back(pixel(x, y));
+        return p;
+    };
+    outside = outside_pixels();
     pass();
-    // A 16 x 16 frame at (248, 120) reaches (263, 135).
-    EXPECT_EQ(pixel(263, 135), FRAME);
-    EXPECT_EQ(pixel(256, 128), FRAME);
+    EXPECT_EQ(pixel(252, 124), FRAME);
+    EXPECT_EQ(pixel(256, 128), 12) << "the view's frame keeps its corner";
+    EXPECT_TRUE(outside == outside_pixels());
+    // The column patrol's line is drawn down to the view's edge all the same.
+    int on_bottom_row = 0;
+    for (int x = 0; x < 256; x++)
+        on_bottom_row += pixel(x, 127) == 4;
+    EXPECT_GT(on_bottom_row, 0);
+}
+
+// Off the room view a click paints nothing, so no pointer image promises
+// it; the boundary clicks of states 2 and 3 are taken at the clamped cell
+// wherever the pointer is, so there it stays shown.
+TEST_F(EditorTest, PointerOffTheRoomViewIsShownOnlyWhileABoundaryIsPicked) {
+    struct Case {
+        int state;
+        bool shown;
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, true}, {3, true}};
+    current_tile = 40;
+    current_monster = 3;
+    make_readable_pointer_images(40, 3);
+    anchor_col = 31;
+    anchor_row = 6;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "placement_state " << c.state);
+        placement_state = c.state;
+        loop_entry = STEP_DRAW_ROOM_VIEW;
+        // Over the tile strip, right of row 6 of the room.
+        script_pointer_pixel(274, 52);
+        pass();
+        EXPECT_FALSE(host_pointer_over_room());
+        EXPECT_EQ(cursor_col, 31);
+        EXPECT_EQ(cursor_row, 6);
+        EXPECT_EQ(pixel(248, 48), c.shown ? MARKER : 0);
+        EXPECT_EQ(pixel(252, 52), c.shown ? FRAME : 0);
+        // Back over the room, every state shows it.
+        script_pointer_pixel(250, 50);
+        pass();
+        EXPECT_EQ(pixel(248, 48), MARKER);
+    }
+}
+
+// The X key's mark shows as a small outline in colour 14 while painting;
+// the cell itself and the world stay as they were.
+TEST_F(EditorTest, MarkedCellShowsAsASmallOutlineWhilePainting) {
+    script_pointer(0, 0);
+    script_key(KEY_X, true);
+    pass();
+    script_key(KEY_X, false);
+    script_pointer(9, 4);
+    script_buttons(1);
+    pass();
+    script_buttons(0);
+    script_pointer(20, 12);
+    pass();
+    ASSERT_EQ(room_slot(SLOT_MARK_TAG), 32);
+    EXPECT_EQ(cell_at(9, 4), 0);
+    // A 4 x 4 outline in the middle of the cell, the rest of it background.
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            bool edge = x >= 2 && x <= 5 && y >= 2 && y <= 5 &&
+                        (x == 2 || x == 5 || y == 2 || y == 5);
+            EXPECT_EQ(pixel(72 + x, 32 + y), edge ? 14 : 0) << "(" << x << ", " << y << ")";
+        }
+    // Not while a monster is placed, nor in a room without a mark.
+    placement_state = 1;
+    pass();
+    EXPECT_TRUE(cell_area_is(9, 4, 0));
     placement_state = 0;
-    script_pointer(5, 5);
+    rom_location = 1000;
     pass();
-    EXPECT_TRUE(cell_area_is(31, 15, 0));
-    EXPECT_EQ(pixel(263, 135), FRAME);
-    EXPECT_EQ(pixel(256, 128), FRAME);
-    EXPECT_EQ(pixel(250, 130), FRAME);
-    EXPECT_EQ(pixel(258, 122), FRAME);
+    EXPECT_TRUE(cell_area_is(9, 4, 0));
+    // A mark a file put out of the room draws nothing, even on a target
+    // that would not clip it.
+    BITMAP *wide = create_bitmap_ex(8, 512, 256);
+    for (auto [col, row] : {std::pair<int, int>{32, 4}, {4, 16}, {-1, 4}, {255, 255}}) {
+        clear_to_color(wide, 0);
+        room_slot(SLOT_MARK_TAG) = 32;
+        room_slot(SLOT_MARK_COL) = col;
+        room_slot(SLOT_MARK_ROW) = row;
+        draw_mark_outline_of(wide, 1);
+        int inked = 0;
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 512; x++)
+                inked += getpixel(wide, x, y) != 0;
+        EXPECT_EQ(inked, 0) << "mark at (" << col << ", " << row << ")";
+    }
+    destroy_bitmap(wide);
 }
 
 TEST_F(EditorTest, MissingImagesDrawNothing) {

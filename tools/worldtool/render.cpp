@@ -33,6 +33,7 @@ void draw_room_picture(BITMAP *target, int x, int y, int room) {
     clear_to_color(box, 0);
     draw_room_cells_of(box, room);
     draw_monster_markers_of(box, room);
+    draw_mark_outline_of(box, room);
     destroy_bitmap(box);
 }
 
