@@ -125,8 +125,9 @@ TEST_F(EditorTest, AStrokeEndsWhenItsButtonIsLetGoOrTheRoomChanges) {
     EXPECT_EQ(cell_of(0, 4, 4), current_tile);
     EXPECT_EQ(cell_of(1, 12, 4), current_tile);
     for (int col = 0; col < ROOM_COLS; col++) {
-        if (col != 12)
+        if (col != 12) {
             EXPECT_EQ(cell_of(1, col, 4), 0) << "column " << col;
+        }
     }
 }
 
