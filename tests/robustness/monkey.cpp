@@ -337,19 +337,9 @@ const char *const FILE_NAMES[] = {
 };
 const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
 
-// The key value a keyboard gives for a character.
-int char_key(unsigned char c) {
-    int scancode = 0;
-    if (c >= 'a' && c <= 'z')
-        scancode = KEY_A + (c - 'a');
-    else if (c >= '0' && c <= '9')
-        scancode = KEY_0 + (c - '0');
-    else if (c == '.')
-        scancode = KEY_STOP;
-    else if (c == '/')
-        scancode = KEY_SLASH;
-    return (scancode << 8) | c;
-}
+// The key value a keyboard gives for a character (the script host's own
+// mapping, shared with the unit tests).
+int char_key(unsigned char c) { return script_char_value((char)c); }
 const int ENTER_VALUE = (KEY_ENTER << 8) | 13;
 const int HOLD_ENTER = -1; // plan token: hold Enter by hand, then a letter
 

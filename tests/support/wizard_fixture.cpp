@@ -149,11 +149,7 @@ void WizardTest::hold_key_for_waits(int scancode, int waits) {
     after_waits(waits, [scancode] { script_key(scancode, false); });
 }
 
-void WizardTest::start_click_pass() {
-    pass();
-    if (placement_state == 1)
-        take_start_click();
-}
+void WizardTest::start_click_pass() { pass(); }
 
 int32_t WizardTest::field(int room, int slot, int f) { return monster_field(room, slot, f); }
 

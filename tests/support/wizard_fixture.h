@@ -56,10 +56,8 @@ class WizardTest : public EditorTest {
     // (1: the first wait).
     void hold_key_for_waits(int scancode, int waits);
 
-    // One pass in state 1 with whatever the mouse holds, then the start
-    // click.  The mouse step hands a state-1 left click to the wizard in the
-    // same pass; until that step exists the test hands it over after the
-    // pass, which gives the same waits in the same order.
+    // One pass in state 1 with whatever the mouse holds: the real mouse step
+    // hands a state-1 left click to the wizard in the same pass.
     void start_click_pass();
 
     // KEY_M, the start click at (sc, sr) and the boundary clicks with the
