@@ -1,0 +1,294 @@
+/*
+ * The undo history's storage: the base copy of the tables, the step table
+ * and the arena of deflated XOR images.
+ *
+ * The four tables are handled as one run of bytes (cells, names, counts,
+ * monsters).  A step's image is base XOR tables over that run, deflated;
+ * applying it XORs it back into both, which takes a step back or forward
+ * alike.  Everything is static and sized once; zlib's own working memory is
+ * set up on first use and kept for the run.
+ */
+#include "undo_history.h"
+
+#include "world.h"
+
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+// The tables' bytes in the order the history keeps them.
+enum : size_t {
+    CELL_BYTES = sizeof cell_table,
+    NAME_BYTES = sizeof room_names,
+    COUNT_BYTES = sizeof monster_count,
+    MONSTER_BYTES = sizeof monster_table,
+    CELL_AT = 0,
+    NAME_AT = CELL_AT + CELL_BYTES,
+    COUNT_AT = NAME_AT + NAME_BYTES,
+    MONSTER_AT = COUNT_AT + COUNT_BYTES,
+    WORLD_BYTES = MONSTER_AT + MONSTER_BYTES,
+    // Above zlib's bound for WORLD_BYTES of incompressible input.
+    PACKED_MAX = WORLD_BYTES + WORLD_BYTES / 8 + 1024,
+    DEFLATE_LEVEL = 1, // the images are mostly zeros: the fastest level packs them
+};
+
+// The neighbour slots the map panel rewrites from the room number.
+const int NEIGHBOUR_SLOTS[] = {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU};
+
+struct Step {
+    size_t at, length;      // its image in the arena
+    int room;               // where it was made
+    uint64_t before, after; // the state serials it joins
+};
+
+unsigned char base[WORLD_BYTES];
+unsigned char scratch[WORLD_BYTES];
+unsigned char packed[PACKED_MAX];
+unsigned char arena[UNDO_ARENA_BYTES];
+Step steps[UNDO_MAX_STEPS];
+int step_count = 0; // steps held, oldest first
+int undo_top = 0;   // steps applied; those above it can be redone
+size_t arena_used = 0;
+uint64_t state_serial = 1;
+uint64_t last_serial = 1;
+long dropped = 0;
+
+z_stream deflater, inflater;
+bool zlib_ready = false;
+
+// ---------------------------------------------------------------------------
+// The tables as one run of bytes
+// ---------------------------------------------------------------------------
+
+// The table holding run offset `at` and its start: the run is cut in four.
+struct Region {
+    unsigned char *table;
+    size_t at, bytes;
+};
+const Region REGIONS[] = {
+    {reinterpret_cast<unsigned char *>(cell_table), CELL_AT, CELL_BYTES},
+    {room_names, NAME_AT, NAME_BYTES},
+    {reinterpret_cast<unsigned char *>(monster_count), COUNT_AT, COUNT_BYTES},
+    {reinterpret_cast<unsigned char *>(monster_table), MONSTER_AT, MONSTER_BYTES},
+};
+
+// Copies the neighbour slots of every room from the tables into the base.
+void take_neighbours_into_base() {
+    int32_t *base_cells = reinterpret_cast<int32_t *>(base + CELL_AT);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int slot : NEIGHBOUR_SLOTS)
+            base_cells[r * ROOM_BLOCK + slot] = cell_table[r * ROOM_BLOCK + slot];
+}
+
+// True when the tables differ from the base anywhere.
+bool tables_differ() {
+    for (const Region &r : REGIONS)
+        if (std::memcmp(r.table, base + r.at, r.bytes) != 0)
+            return true;
+    return false;
+}
+
+// scratch = base XOR tables.
+void xor_into_scratch() {
+    for (const Region &r : REGIONS)
+        for (size_t i = 0; i < r.bytes; i++)
+            scratch[r.at + i] = base[r.at + i] ^ r.table[i];
+}
+
+// tables ^= scratch and base ^= scratch: a step taken back or done again.
+void apply_scratch() {
+    for (const Region &r : REGIONS)
+        for (size_t i = 0; i < r.bytes; i++) {
+            r.table[i] ^= scratch[r.at + i];
+            base[r.at + i] ^= scratch[r.at + i];
+        }
+}
+
+void copy_tables_to_base() {
+    for (const Region &r : REGIONS)
+        std::memcpy(base + r.at, r.table, r.bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Packing images
+// ---------------------------------------------------------------------------
+
+// zlib's two streams, made once for the run.
+bool ready_zlib() {
+    if (zlib_ready)
+        return true;
+    std::memset(&deflater, 0, sizeof deflater);
+    std::memset(&inflater, 0, sizeof inflater);
+    if (deflateInit(&deflater, DEFLATE_LEVEL) != Z_OK)
+        return false;
+    if (deflateBound(&deflater, WORLD_BYTES) > PACKED_MAX || inflateInit(&inflater) != Z_OK) {
+        deflateEnd(&deflater);
+        return false;
+    }
+    zlib_ready = true;
+    return true;
+}
+
+// Deflates the scratch image into `packed`; its length, or 0 on failure.
+size_t pack_scratch() {
+    if (!ready_zlib() || deflateReset(&deflater) != Z_OK)
+        return 0;
+    deflater.next_in = scratch;
+    deflater.avail_in = WORLD_BYTES;
+    deflater.next_out = packed;
+    deflater.avail_out = PACKED_MAX;
+    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END)
+        return 0;
+    return PACKED_MAX - deflater.avail_out;
+}
+
+// Inflates step `s`'s image into scratch.
+bool unpack_step(const Step &s) {
+    if (!ready_zlib() || inflateReset(&inflater) != Z_OK)
+        return false;
+    inflater.next_in = arena + s.at;
+    inflater.avail_in = (uInt)s.length;
+    inflater.next_out = scratch;
+    inflater.avail_out = WORLD_BYTES;
+    return inflate(&inflater, Z_FINISH) == Z_STREAM_END && inflater.avail_out == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The step table and the arena
+// ---------------------------------------------------------------------------
+
+// Drops the `n` oldest steps and moves the rest of the arena down.
+void drop_oldest(int n) {
+    if (n <= 0)
+        return;
+    size_t gone = n < step_count ? steps[n].at : arena_used;
+    std::memmove(arena, arena + gone, arena_used - gone);
+    arena_used -= gone;
+    std::memmove(steps, steps + n, sizeof(Step) * (size_t)(step_count - n));
+    step_count -= n;
+    undo_top -= n;
+    for (int i = 0; i < step_count; i++)
+        steps[i].at -= gone;
+    dropped += n;
+}
+
+// Drops the steps above undo_top: they can no longer be redone.
+void drop_redo_steps() {
+    if (undo_top < step_count)
+        arena_used = steps[undo_top].at;
+    step_count = undo_top;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Recording
+// ---------------------------------------------------------------------------
+
+void history_reset() {
+    copy_tables_to_base();
+    step_count = undo_top = 0;
+    arena_used = 0;
+    state_serial = ++last_serial;
+}
+
+bool history_record(int room) {
+    take_neighbours_into_base();
+    if (!tables_differ())
+        return false;
+    drop_redo_steps();
+    xor_into_scratch();
+    size_t length = pack_scratch();
+    uint64_t before = state_serial;
+    state_serial = ++last_serial;
+    if (length == 0 || length > UNDO_ARENA_BYTES) {
+        // Cannot be kept: the change stands, and nothing before it can be
+        // taken back through it.
+        dropped += step_count;
+        step_count = undo_top = 0;
+        arena_used = 0;
+        copy_tables_to_base();
+        return true;
+    }
+    int excess = 0;
+    size_t freed = 0;
+    while (excess < step_count &&
+           (arena_used - freed + length > UNDO_ARENA_BYTES || step_count - excess >= UNDO_MAX_STEPS)) {
+        freed += steps[excess].length;
+        excess++;
+    }
+    drop_oldest(excess);
+    std::memcpy(arena + arena_used, packed, length);
+    steps[step_count] = Step{arena_used, length, room, before, state_serial};
+    arena_used += length;
+    step_count++;
+    undo_top = step_count;
+    copy_tables_to_base();
+    return true;
+}
+
+bool history_room_differs(int room) {
+    if (room < 0 || room >= ROOM_COUNT)
+        return false;
+    take_neighbours_into_base();
+    size_t block = (size_t)room * ROOM_BLOCK * sizeof(int32_t);
+    size_t monsters = (size_t)room * MONSTER_ROOM_STRIDE * sizeof(int32_t);
+    size_t monster_bytes = (MONSTER_ROOM_STRIDE + MONSTER_FIELDS) * sizeof(int32_t);
+    if (monsters + monster_bytes > MONSTER_BYTES)
+        monster_bytes = MONSTER_BYTES - monsters;
+    const unsigned char *cells = reinterpret_cast<const unsigned char *>(cell_table);
+    const unsigned char *records = reinterpret_cast<const unsigned char *>(monster_table);
+    return std::memcmp(cells + block, base + CELL_AT + block, ROOM_BLOCK * sizeof(int32_t)) != 0 ||
+           std::memcmp(room_names, base + NAME_AT, NAME_BYTES) != 0 ||
+           std::memcmp(monster_count, base + COUNT_AT, COUNT_BYTES) != 0 ||
+           std::memcmp(records + monsters, base + MONSTER_AT + monsters, monster_bytes) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+// ---------------------------------------------------------------------------
+
+bool history_undo(int *room) {
+    if (undo_top == 0)
+        return false;
+    const Step &s = steps[undo_top - 1];
+    take_neighbours_into_base();
+    if (!unpack_step(s))
+        return false;
+    apply_scratch();
+    undo_top--;
+    state_serial = s.before;
+    if (room)
+        *room = s.room;
+    return true;
+}
+
+bool history_redo(int *room) {
+    if (undo_top >= step_count)
+        return false;
+    const Step &s = steps[undo_top];
+    take_neighbours_into_base();
+    if (!unpack_step(s))
+        return false;
+    apply_scratch();
+    undo_top++;
+    state_serial = s.after;
+    if (room)
+        *room = s.room;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+// ---------------------------------------------------------------------------
+
+int history_undo_steps() { return undo_top; }
+int history_redo_steps() { return step_count - undo_top; }
+uint64_t history_state_serial() { return state_serial; }
+size_t history_arena_used() { return arena_used; }
+long history_dropped_steps() { return dropped; }
+
+size_t history_fixed_bytes() {
+    return sizeof base + sizeof scratch + sizeof packed + sizeof arena + sizeof steps;
+}
