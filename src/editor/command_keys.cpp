@@ -9,6 +9,7 @@
 
 #include "assets/datafiles.h"
 #include "canvas/painting.h"
+#include "editor/edit_steps.h"
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/questions.h"
@@ -25,8 +26,10 @@ enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, COLOUR_MASK = 0xFF };
 // Moves to another room; a placement waiting for its start click is given
 // up, since its slot belongs to the room it was started in.
 static void move_room(int rooms) {
-    rom_location += rooms * ROOM_BLOCK;
     give_up_placement(false);
+    // A stroke painted across the move is two steps, one per room.
+    step_boundary();
+    rom_location += rooms * ROOM_BLOCK;
 }
 
 // ---------------------------------------------------------------------------
@@ -34,10 +37,16 @@ static void move_room(int rooms) {
 // ---------------------------------------------------------------------------
 
 int command_keys() {
-    if (host_key(KEY_M) && placement_state == PLACEMENT_NONE)
+    if (int next = undo_keys())
+        return next;
+    if (host_key(KEY_M) && placement_state == PLACEMENT_NONE) {
+        step_boundary();
         start_placement();
-    if (host_key(KEY_X))
+    }
+    if (host_key(KEY_X)) {
+        step_boundary();
         start_marking();
+    }
     if (host_key(KEY_Q)) {
         if (current_tile > FIRST_STRIP_TILE)
             current_tile--;
@@ -90,10 +99,15 @@ int command_keys() {
         return STEP_DRAW_STRIPS;
     }
     for (int digit = 1; digit <= ROOM_OPTION_KEYS; digit++)
-        if (host_key(KEY_1 + digit - 1))
+        if (host_key(KEY_1 + digit - 1)) {
+            step_boundary();
             room_slot(SLOT_ROOM_OPTION) = digit - 1;
+            step_boundary();
+        }
     if (host_key(KEY_N)) {
+        step_boundary();
         name_room();
+        step_boundary();
         return STEP_DRAW_STRIPS;
     }
     if (host_key(KEY_C)) {
@@ -110,8 +124,10 @@ int command_keys() {
     }
     if (host_key(KEY_B)) {
         // The caption promises a background colour key: step it, 255 to 0.
+        step_boundary();
         int32_t &background = room_slot(SLOT_BACKGROUND);
         background = (background + 1) & COLOUR_MASK;
+        step_boundary();
         return STEP_DRAW_STRIPS;
     }
     if (host_key(KEY_S)) {
@@ -119,6 +135,9 @@ int command_keys() {
         return STEP_DRAW_ROOM_VIEW;
     }
     if (host_key(KEY_L)) {
+        if (!ask_load_over_changes())
+            return STEP_DRAW_ROOM_VIEW;
+        step_boundary();
         load_world();
         return STEP_DRAW_ROOM_VIEW;
     }

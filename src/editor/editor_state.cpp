@@ -7,6 +7,7 @@
 
 #include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
+#include "editor/edit_steps.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
 #include "monsters/wizard.h"
@@ -28,4 +29,5 @@ void reset_editor_state() {
     reset_painting_state();
     reset_palette_cycle();
     reset_main_loop();
+    reset_edit_steps();
 }

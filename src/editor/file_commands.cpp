@@ -9,6 +9,7 @@
  */
 #include "file_commands.h"
 
+#include "editor/document.h"
 #include "editor/map_panel.h"
 #include "editor/text_entry.h"
 #include "host/host.h"
@@ -46,7 +47,9 @@ static void show_file_failure(const char *what) {
 // KEY_S: the world to the typed name, 100 ms.  Silent when it worked.
 void save_world() {
     type_file_name(SAVE_PROMPT, false);
-    if (!write_world_file(typed_file_name))
+    if (write_world_file(typed_file_name))
+        note_world_saved(typed_file_name);
+    else
         show_file_failure("Cannot save ");
     host_rest(FILE_WAIT_MS);
 }
@@ -57,9 +60,10 @@ void save_world() {
 void load_world() {
     type_file_name(LOAD_PROMPT, true);
     bool loaded = read_world_file(typed_file_name);
-    if (loaded)
+    if (loaded) {
         give_up_placement(true);
-    else
+        note_world_loaded(typed_file_name);
+    } else
         show_file_failure("Cannot load ");
     host_rest(FILE_WAIT_MS);
     draw_name_line();

@@ -18,6 +18,7 @@
 #include "canvas/palette_cycle.h"
 #include "canvas/room_view.h"
 #include "editor/command_keys.h"
+#include "editor/edit_steps.h"
 #include "editor/map_panel.h"
 #include "editor/strips.h"
 #include "host/host.h"
@@ -34,6 +35,7 @@ enum { PASS_WAIT_MS = 5, STRIPS_WIZARD_WAIT_MS = 40 };
 // ---------------------------------------------------------------------------
 
 void run_pass() {
+    settle_step();
     int step = loop_entry;
     for (;;) {
         switch (step) {
@@ -58,13 +60,18 @@ void run_pass() {
             take_boundary_click();
             step = STEP_WIZARD_KEYS;
             break;
-        case STEP_WIZARD_KEYS:
-            if (placement_awaits_keys() && wizard_keys()) {
+        case STEP_WIZARD_KEYS: {
+            bool placing = placement_awaits_keys();
+            if (placing && wizard_keys()) {
                 loop_entry = STEP_DRAW_STRIPS;
                 return;
             }
+            // The speed key ends the placement: the whole of it is one step.
+            if (placing && placement_state == PLACEMENT_NONE)
+                close_step();
             step = STEP_PASS_WAIT;
             break;
+        }
         case STEP_PASS_WAIT:
             pass_wait();
             if (placement_awaits_keys()) {

@@ -5,6 +5,8 @@
  */
 #include "questions.h"
 
+#include "editor/document.h"
+#include "editor/edit_steps.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "screen/prompt_line.h"
@@ -13,7 +15,10 @@
 static const char CLEAR_QUESTION[] = "Clear this Room you sure? Y/N";
 static const char CLEAR_BLANK[] = "                                       ";
 static const char QUIT_QUESTION[] = "Quit the editor? Y/N";
-static const char QUIT_BLANK[] = "                    ";
+static const char UNSAVED_QUIT_QUESTION[] = "World not saved. Quit? Y/N";
+static const char UNSAVED_LOAD_QUESTION[] = "World not saved. Load? Y/N";
+// Covers the longest of the three.
+static const char QUIT_BLANK[] = "                          ";
 enum { QUESTION_COLOUR = 68, QUESTION_WAIT_MS = 500 };
 
 // ---------------------------------------------------------------------------
@@ -40,18 +45,22 @@ void clear_room() {
     show_prompt(CLEAR_QUESTION, QUESTION_COLOUR);
     host_rest(QUESTION_WAIT_MS);
     if (wait_for_yes_no()) {
+        step_boundary();
         int room = room_number();
         monster_count[room] = 0;
         for (int i = 0; i < ROOM_CELLS; i++)
             cell_table[rom_location + i] = 0;
+        // A placement waiting for its start click goes with the clear, as
+        // one step.
         give_up_placement(true);
+        step_boundary();
     }
     show_prompt(CLEAR_BLANK, QUESTION_COLOUR);
 }
 
 bool ask_quit() {
     host_clear_close_request();
-    show_prompt(QUIT_QUESTION, QUESTION_COLOUR);
+    show_prompt(world_has_unsaved_changes() ? UNSAVED_QUIT_QUESTION : QUIT_QUESTION, QUESTION_COLOUR);
     host_rest(QUESTION_WAIT_MS);
     bool yes = wait_for_yes_no();
     if (!yes) {
@@ -59,5 +68,15 @@ bool ask_quit() {
         // A close click made while the question stood is answered by it.
         host_clear_close_request();
     }
+    return yes;
+}
+
+bool ask_load_over_changes() {
+    if (!world_has_unsaved_changes())
+        return true;
+    show_prompt(UNSAVED_LOAD_QUESTION, QUESTION_COLOUR);
+    host_rest(QUESTION_WAIT_MS);
+    bool yes = wait_for_yes_no();
+    show_prompt(QUIT_BLANK, QUESTION_COLOUR);
     return yes;
 }

@@ -10,6 +10,7 @@
 #include "startup.h"
 
 #include "assets/datafiles.h"
+#include "editor/edit_steps.h"
 #include "editor/editor_state.h"
 #include "editor/main_loop.h"
 #include "screen/text.h"
@@ -76,6 +77,8 @@ bool open_editor_display() {
     draw_fixed_screen();
     load_default_names();
     init_world();
+    // The world as it starts is what "unsaved" is measured from.
+    reset_edit_steps();
     return true;
 }
 

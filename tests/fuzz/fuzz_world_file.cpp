@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 
 #include "assets/datafiles.h"
+#include "editor/document.h"
 #include "editor/main_loop.h"
 #include "host/host.h"
 #include "host/script_host.h"
@@ -34,6 +35,9 @@ static void load_through_the_command() {
         keys.push_back(key_of(*p));
     keys.push_back(enter_key());
     press_command(KEY_L);
+    // Over unsaved changes the load asks first: Y, held from the start.
+    if (world_has_unsaved_changes())
+        script_key(KEY_Y, true);
     entry_keys(keys);
     run_pass();
     script_release_all_keys();

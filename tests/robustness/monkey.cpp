@@ -497,7 +497,8 @@ void on_wait(int ms) {
                 open_entry(kind);
             else if (shows_text(0, 140, "Clear this Room you sure? Y/N", 68))
                 clear_asked = true;
-            else if (shows_text(0, 140, "Quit the editor? Y/N", 68))
+            else if (shows_text(0, 140, "Quit the editor? Y/N", 68) ||
+                     shows_text(0, 140, "World not saved. Quit? Y/N", 68))
                 quit_asked = true;
         }
         tick();

@@ -9,6 +9,7 @@
 #include "support/scratch_mounts.h"
 #include "support/screen_text.h"
 
+#include "editor/document.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
 #include "sample_data.h"
@@ -97,13 +98,20 @@ class WorldFileTest : public EditorTest {
             keys.push_back(key_of(c));
         keys.push_back(enter_key());
         press_command(scancode);
+        // A load over unsaved changes asks first; these tests answer Y.
+        bool asked = scancode == KEY_L && world_has_unsaved_changes();
+        if (asked)
+            script_key(KEY_Y, true);
         entry_keys(keys);
         script_waits.clear();
         pass();
         script_release_all_keys();
         EXPECT_EQ(entry_keys_left(), 0);
         EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
-        EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 100}));
+        if (asked)
+            EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 500, 100}));
+        else
+            EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 100}));
     }
     void save_as(const std::string &typed) { command_through_the_loop(KEY_S, typed); }
     void load_from(const std::string &typed) { command_through_the_loop(KEY_L, typed); }
