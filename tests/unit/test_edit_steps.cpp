@@ -1,0 +1,375 @@
+/*
+ * Undo and redo through the real main loop: what makes one step (a stroke,
+ * a mark, a clear, a name, the colour and option keys, a placement, a
+ * load), what is not a step (moving between rooms), the room an undo shows,
+ * the redo steps a new change drops, where undo is refused, and the
+ * document's unsaved state with the quit and load questions it changes.
+ */
+#include "support/entry_keys.h"
+#include "support/screen_text.h"
+#include "support/wizard_fixture.h"
+
+#include "editor/document.h"
+#include "editor/main_loop.h"
+#include "editor/prompt.h"
+#include "world/undo_history.h"
+#include "world/world.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The world without the neighbour slots, which the panel rewrites on sight.
+struct World {
+    std::vector<int32_t> cells, counts, monsters;
+    std::vector<unsigned char> names;
+    bool operator==(const World &o) const {
+        return cells == o.cells && counts == o.counts && monsters == o.monsters && names == o.names;
+    }
+    bool operator!=(const World &o) const { return !(*this == o); }
+};
+
+World world() {
+    World w{std::vector<int32_t>(cell_table, cell_table + CELL_TABLE_SIZE),
+            std::vector<int32_t>(monster_count, monster_count + ROOM_SLOTS),
+            std::vector<int32_t>(monster_table, monster_table + MONSTER_TABLE_SIZE),
+            std::vector<unsigned char>(room_names, room_names + ROOM_NAMES_SIZE)};
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int s : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
+            w.cells[r * ROOM_BLOCK + s] = 0;
+    return w;
+}
+
+void room(int n) { rom_location = (uint32_t)n * ROOM_BLOCK; }
+
+class EditStepsTest : public WizardTest {
+  protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        pass(); // the first pass: strips, panel, room view
+        script_waits.clear();
+    }
+
+  public: // the table cases below call these through a reference
+    // One pass with `keys` held from its start to its end.
+    void pass_holding(std::initializer_list<int> keys) {
+        for (int k : keys)
+            script_key(k, true);
+        pass();
+        for (int k : keys)
+            script_key(k, false);
+    }
+    void undo() { pass_holding({KEY_LCONTROL, KEY_Z}); }
+    void redo() { pass_holding({KEY_RCONTROL, KEY_Y}); }
+    void redo_with_shift() { pass_holding({KEY_LCONTROL, KEY_LSHIFT, KEY_Z}); }
+
+    // A stroke: the button held over `cells` (col, row pairs), one pass each,
+    // then let go for a pass.
+    void stroke(int buttons, std::initializer_list<std::pair<int, int>> cells) {
+        for (auto [c, r] : cells) {
+            script_pointer(c, r);
+            script_buttons(buttons);
+            pass();
+        }
+        script_buttons(0);
+        pass();
+    }
+
+    void place_one() { place(10, 8, 6, 8, 14, 8, 2, 3, 4, KEY_L, KEY_3); }
+
+    void clear_with(int answer) { pass_holding({KEY_C, answer}); }
+
+    // KEY_N and 32 keys of name.
+    void name_as(const char *name) {
+        std::string keys(name);
+        keys.resize(ROOM_NAME_KEYS, 'x');
+        press_command(KEY_N);
+        entry_keys(keys.c_str());
+        pass();
+        script_release_all_keys();
+    }
+
+    // KEY_S or KEY_L with `typed` and Enter; `answer` held too (for a load's
+    // question), 0 for none.
+    void file_command(int scancode, const char *typed, int answer = 0) {
+        std::vector<int> keys;
+        for (const char *p = typed; *p; p++)
+            keys.push_back(key_of(*p));
+        keys.push_back(enter_key());
+        press_command(scancode);
+        if (answer)
+            script_key(answer, true);
+        entry_keys(keys);
+        pass();
+        script_release_all_keys();
+        script_on_empty_readkey = nullptr;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// What one step is
+// ---------------------------------------------------------------------------
+
+TEST_F(EditStepsTest, AStrokeIsOneStepFromButtonDownToUp) {
+    World before = world();
+    stroke(1, {{3, 4}, {4, 4}, {5, 4}, {5, 5}});
+    World painted = world();
+    ASSERT_EQ(cell_table[4 * 32 + 5], current_tile);
+    stroke(2, {{4, 4}, {5, 4}});
+    World erased = world();
+    ASSERT_EQ(cell_table[4 * 32 + 5], 0);
+
+    undo();
+    EXPECT_TRUE(world() == painted);
+    undo();
+    EXPECT_TRUE(world() == before);
+    undo(); // nothing further back
+    EXPECT_TRUE(world() == before);
+    redo();
+    EXPECT_TRUE(world() == painted);
+    redo_with_shift();
+    EXPECT_TRUE(world() == erased);
+}
+
+TEST_F(EditStepsTest, EveryKindOfChangeIsOneStep) {
+    struct Case {
+        const char *what;
+        std::function<void(EditStepsTest &)> change;
+        bool saved_after = false; // a load is the saved state
+    };
+    const std::vector<Case> cases = {
+        {"a mark", [](EditStepsTest &t) {
+             script_pointer(7, 3);
+             t.pass_holding({KEY_X});
+             t.stroke(1, {{9, 6}});
+         }},
+        {"a clear", [](EditStepsTest &t) { t.clear_with(KEY_Y); }},
+        {"a room name", [](EditStepsTest &t) { t.name_as("The Long Hall"); }},
+        {"the background colour", [](EditStepsTest &t) { t.pass_holding({KEY_B}); }},
+        {"the room option", [](EditStepsTest &t) { t.pass_holding({KEY_4}); }},
+        {"a whole placement",
+         [](EditStepsTest &t) { t.place_one(); }},
+        {"a load", [](EditStepsTest &t) { t.file_command(KEY_L, "other.rom", KEY_Y); }, true},
+    };
+    // A world file to load: something in every table.
+    for (int i = 0; i < ROOM_CELLS; i++)
+        cell_table[20000 + i] = 40;
+    std::memcpy(room_names + 3 * NAME_LENGTH, "Elsewhere", 9);
+    file_command(KEY_S, "other.rom");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        pass();
+        room(2);
+        pass_holding({KEY_RIGHT}); // to room 3, which the load also changes
+        stroke(1, {{1, 1}, {2, 1}}); // something in the room first
+        World before = world();
+        c.change(*this);
+        World after = world();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(world_has_unsaved_changes(), !c.saved_after);
+        undo();
+        EXPECT_TRUE(world() == before);
+        redo();
+        EXPECT_TRUE(world() == after);
+        undo();
+        undo();
+        EXPECT_EQ(cell_table[3000 + 33], 0) << "the stroke before it is a step of its own";
+    }
+}
+
+TEST_F(EditStepsTest, MovingBetweenRoomsIsNoStepAndUndoShowsTheRoomItChanged) {
+    room(5);
+    stroke(1, {{0, 0}});
+    pass_holding({KEY_RIGHT});
+    pass_holding({KEY_DOWN});
+    ASSERT_EQ(rom_location, 15000u);
+    EXPECT_EQ(history_undo_steps(), 1);
+    undo();
+    EXPECT_EQ(rom_location, 5000u);
+    EXPECT_EQ(cell_table[5000], 0);
+    pass_holding({KEY_LEFT});
+    redo();
+    EXPECT_EQ(rom_location, 5000u);
+    EXPECT_EQ(cell_table[5000], current_tile);
+}
+
+TEST_F(EditStepsTest, AStrokeDraggedAcrossARoomChangeIsTwoSteps) {
+    script_pointer(2, 2);
+    script_buttons(1);
+    pass();
+    pass_holding({KEY_RIGHT});
+    pass();
+    script_buttons(0);
+    pass();
+    ASSERT_EQ(cell_table[2 * 32 + 2], current_tile);
+    ASSERT_EQ(cell_table[1000 + 2 * 32 + 2], current_tile);
+    undo();
+    EXPECT_EQ(cell_table[1000 + 2 * 32 + 2], 0);
+    EXPECT_EQ(cell_table[2 * 32 + 2], current_tile);
+    undo();
+    EXPECT_EQ(rom_location, 0u);
+    EXPECT_EQ(cell_table[2 * 32 + 2], 0);
+}
+
+TEST_F(EditStepsTest, ANewChangeAfterUndoDropsTheRedoSteps) {
+    stroke(1, {{1, 1}});
+    stroke(1, {{2, 2}});
+    undo();
+    stroke(1, {{3, 3}});
+    redo();
+    EXPECT_EQ(cell_table[2 * 32 + 2], 0);
+    EXPECT_EQ(cell_table[3 * 32 + 3], current_tile);
+    EXPECT_EQ(history_redo_steps(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Where undo is refused
+// ---------------------------------------------------------------------------
+
+TEST_F(EditStepsTest, UndoIsRefusedInPlacementStatesTwoToEight) {
+    stroke(1, {{1, 1}});
+    reach_frame_keys(10, 8, 6, 8, 14, 8);
+    ASSERT_EQ(placement_state, 4);
+    World during = world();
+    undo();
+    EXPECT_EQ(placement_state, 4);
+    EXPECT_TRUE(world() == during);
+    // The keys still finish the placement, and then undo takes all of it.
+    for (int key : {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_R, KEY_2}) {
+        hold_key_for_waits(key, 1);
+        pass();
+    }
+    ASSERT_EQ(placement_state, 0);
+    ASSERT_EQ(monster_count[0], 1);
+    undo();
+    EXPECT_EQ(monster_count[0], 0);
+    EXPECT_EQ(field(0, 1, FIELD_START_COL), EMPTY_MONSTER_FIELD);
+    EXPECT_EQ(cell_table[32 + 1], current_tile);
+}
+
+TEST_F(EditStepsTest, UndoInStateOneTakesBackTheKeyM) {
+    press_m_for_a_pass();
+    ASSERT_EQ(placement_state, 1);
+    ASSERT_EQ(monster_count[0], 1);
+    undo();
+    EXPECT_EQ(placement_state, 0);
+    EXPECT_EQ(monster_count[0], 0);
+    EXPECT_FALSE(world_has_unsaved_changes());
+}
+
+TEST_F(EditStepsTest, UndoIsRefusedInsideAQuestion) {
+    stroke(1, {{1, 1}});
+    // Ctrl+Z held while the clear question stands, which N then answers.
+    after_waits(2, [] {
+        script_key(KEY_LCONTROL, true);
+        script_key(KEY_Z, true);
+    });
+    after_waits(6, [] { script_key(KEY_N, true); });
+    pass_holding({KEY_C});
+    script_release_all_keys();
+    EXPECT_EQ(cell_table[32 + 1], current_tile);
+    EXPECT_EQ(history_undo_steps(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Unsaved changes and the questions
+// ---------------------------------------------------------------------------
+
+TEST_F(EditStepsTest, TheUnsavedMarkFollowsTheSavedState) {
+    EXPECT_STREQ(world_title_name(), "untitled");
+    EXPECT_FALSE(world_has_unsaved_changes());
+    script_pointer(4, 4);
+    script_buttons(1);
+    pass();
+    EXPECT_TRUE(world_has_unsaved_changes()) << "a stroke still under way";
+    script_buttons(0);
+    pass();
+    file_command(KEY_S, "castle.rom");
+    EXPECT_STREQ(world_title_name(), "castle.rom");
+    EXPECT_STREQ(document_path(), "castle.rom");
+    EXPECT_FALSE(world_has_unsaved_changes());
+    undo();
+    EXPECT_TRUE(world_has_unsaved_changes());
+    redo();
+    EXPECT_FALSE(world_has_unsaved_changes()) << "back at the saved state";
+    pass_holding({KEY_B});
+    EXPECT_TRUE(world_has_unsaved_changes());
+    undo();
+    EXPECT_FALSE(world_has_unsaved_changes());
+    // A room change alone changes nothing.
+    pass_holding({KEY_RIGHT});
+    EXPECT_FALSE(world_has_unsaved_changes());
+}
+
+TEST_F(EditStepsTest, ALoadTakesItsNameAndIsTheSavedState) {
+    file_command(KEY_S, "sub.rom");
+    stroke(1, {{4, 4}});
+    ASSERT_TRUE(world_has_unsaved_changes());
+    file_command(KEY_L, "sub.rom", KEY_Y);
+    EXPECT_EQ(cell_table[4 * 32 + 4], 0);
+    EXPECT_FALSE(world_has_unsaved_changes());
+    EXPECT_STREQ(world_title_name(), "sub.rom");
+    undo(); // the load is a step: the stroke comes back
+    EXPECT_EQ(cell_table[4 * 32 + 4], current_tile);
+    EXPECT_TRUE(world_has_unsaved_changes());
+}
+
+TEST_F(EditStepsTest, ALoadOverUnsavedChangesAsksAndNLeavesEverything) {
+    file_command(KEY_S, "a.rom");
+    stroke(1, {{4, 4}});
+    World before = world();
+    bool question_seen = false;
+    observe_wait = [&](int ms) {
+        if (ms == 500 && shows_text(0, 140, "World not saved. Load? Y/N", 68))
+            question_seen = true;
+    };
+    script_waits.clear();
+    after_waits(2, [] { script_key(KEY_N, true); });
+    pass_holding({KEY_L});
+    script_release_all_keys();
+    EXPECT_TRUE(question_seen);
+    EXPECT_TRUE(world() == before);
+    EXPECT_EQ(script_pending_keys(), 0);
+    EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
+    EXPECT_EQ(script_waits, (std::vector<int>{5, 500}));
+    EXPECT_TRUE(world_has_unsaved_changes());
+    EXPECT_STREQ(world_title_name(), "a.rom");
+}
+
+TEST_F(EditStepsTest, TheQuitQuestionSaysWhenTheWorldIsNotSaved) {
+    const struct {
+        const char *what;
+        bool change;
+        const char *question;
+    } cases[] = {
+        {"nothing changed", false, "Quit the editor? Y/N"},
+        {"a stroke not saved", true, "World not saved. Quit? Y/N"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        pass();
+        if (c.change)
+            stroke(1, {{6, 6}});
+        bool seen = false;
+        observe_wait = [&](int ms) {
+            if (ms == 500 && shows_text(0, 140, c.question, 68))
+                seen = true;
+        };
+        after_waits(2, [] { script_key(KEY_N, true); });
+        pass_holding({KEY_ESC});
+        script_release_all_keys();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(quit_confirmed);
+        after_waits(2, [] { script_key(KEY_Y, true); });
+        pass_holding({KEY_ESC});
+        script_release_all_keys();
+        EXPECT_TRUE(quit_confirmed);
+    }
+}
+
+} // namespace
