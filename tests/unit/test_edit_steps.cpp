@@ -11,7 +11,7 @@
 
 #include "editor/document.h"
 #include "editor/main_loop.h"
-#include "editor/prompt.h"
+#include "editor/text_entry.h"
 #include "world/undo_history.h"
 #include "world/world.h"
 
