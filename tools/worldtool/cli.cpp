@@ -11,6 +11,7 @@
 #include "info.h"
 #include "output.h"
 #include "render.h"
+#include "tiled_commands.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world_input.h"
@@ -33,6 +34,8 @@ static const char *const MAIN_HELP =
     "  worldtool info WORLD [--json]\n"
     "  worldtool check WORLD [--data DIR]\n"
     "  worldtool diff A B\n"
+    "  worldtool export-tiled WORLD DIR [--data DIR]\n"
+    "  worldtool import-tiled DIR|FILE.world WORLD\n"
     "\n"
     "'worldtool COMMAND --help' tells more about each.\n"
     "Exit status: 0 done, 1 check found problems or diff found changes,\n"
@@ -78,6 +81,24 @@ static const char *const DIFF_HELP =
     "background, option, mark, neighbours, monsters.  Exits 0 when the two\n"
     "are the same, 1 when they differ.\n";
 
+static const char *const EXPORT_TILED_HELP =
+    "usage: worldtool export-tiled WORLD DIR [--data DIR]\n"
+    "Writes the world as a Tiled 1.8 project into DIR (made when missing):\n"
+    "world.world (the 60 maps on the 9-wide map), room-00.tmx .. room-59.tmx\n"
+    "(cells as a tile layer, monsters as objects, the room's settings as\n"
+    "properties), unused.tmx (the bytes no room shows), and the tilesets\n"
+    "tiles.tsx/.png and monsters.tsx/.png drawn from the datafiles.\n"
+    "import-tiled builds the same 68810 bytes back.\n"
+    "\n"
+    "  --data DIR the folder of qordata.dat and monsters.dat (default: .)\n";
+
+static const char *const IMPORT_TILED_HELP =
+    "usage: worldtool import-tiled DIR|FILE.world WORLD\n"
+    "Builds world file WORLD from a project written by export-tiled and edited\n"
+    "in Tiled: the maps in DIR, or those FILE.world lists (TMX or JSON, layer\n"
+    "data in CSV, base64, zlib or gzip).  A fault is one line naming the map,\n"
+    "the cell or object and what is wrong; WORLD is then left as it was.\n";
+
 // ---------------------------------------------------------------------------
 // Arguments
 // ---------------------------------------------------------------------------
@@ -101,6 +122,8 @@ static const CommandForm COMMANDS[] = {
     {"info", INFO_HELP, 1, "", "--json"},
     {"check", CHECK_HELP, 1, "--data", ""},
     {"diff", DIFF_HELP, 2, "", ""},
+    {"export-tiled", EXPORT_TILED_HELP, 2, "--data", ""},
+    {"import-tiled", IMPORT_TILED_HELP, 2, "", ""},
 };
 
 // Whether `name` is one of the space-separated words of `list`.
@@ -326,5 +349,12 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
         return run_info(line, out, err);
     if (command == "check")
         return run_check(line, out, err);
+    if (command == "export-tiled") {
+        auto data = line.options.find("--data");
+        return run_export_tiled(line.files[0], line.files[1], data == line.options.end() ? "" : data->second,
+                                err);
+    }
+    if (command == "import-tiled")
+        return run_import_tiled(line.files[0], line.files[1], err);
     return run_diff(line, out, err);
 }

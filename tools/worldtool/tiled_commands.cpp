@@ -1,0 +1,93 @@
+/*
+ * Running export-tiled and import-tiled: the world read with the editor's
+ * reader, the datafiles loaded for the tile sheets, the project written or
+ * read, and the world saved with the editor's safe save.  Neither command
+ * ever writes over a file it reads.
+ */
+#include "tiled_commands.h"
+
+#include "editor/datafiles.h"
+#include "host/host.h"
+#include "tiled_export.h"
+#include "tiled_format.h"
+#include "tiled_import.h"
+#include "world/world.h"
+#include "world/world_file.h"
+#include "world_input.h"
+#include "worldtool.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Same-file checks
+// ---------------------------------------------------------------------------
+
+// Whether two paths name one existing file.
+static bool same_file(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Every file export writes into `dir`.
+static std::vector<std::string> export_outputs(const std::string &dir) {
+    std::vector<std::string> files;
+    for (const char *name : {TILED_TILES_NAME, TILED_MONSTERS_NAME}) {
+        files.push_back(dir + "/" + name + ".png");
+        files.push_back(dir + "/" + name + ".tsx");
+    }
+    for (int r = 0; r < ROOM_COUNT; r++)
+        files.push_back(dir + "/" + tiled_room_stem(r) + ".tmx");
+    files.push_back(dir + "/" + TILED_UNUSED_MAP + ".tmx");
+    files.push_back(dir + "/" + TILED_WORLD_FILE);
+    return files;
+}
+
+// One line on stderr and the trouble status.
+static int refuse(const std::string &what, std::string &err) {
+    err += "worldtool: " + what + "\n";
+    return EXIT_TROUBLE;
+}
+
+// ---------------------------------------------------------------------------
+// The commands
+// ---------------------------------------------------------------------------
+
+int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
+                     std::string &err) {
+    for (const std::string &out : export_outputs(dir))
+        if (same_file(out, world))
+            return refuse(out + ": is the world file being exported; export into another folder", err);
+    std::string fault;
+    if (!load_world_for_tool(world, fault))
+        return refuse(fault, err);
+    static unsigned char bytes[WORLD_FILE_SIZE];
+    encode_world(bytes);
+    if (!host_start_library())
+        return refuse("cannot start Allegro", err);
+    fault = load_datafiles(data_dir, NEED_TILES | NEED_MONSTERS);
+    if (!fault.empty())
+        return refuse(fault, err);
+    bool written = export_tiled(bytes, dir, fault);
+    unload_datafiles();
+    return written ? EXIT_DONE : refuse(fault, err);
+}
+
+int run_import_tiled(const std::string &source, const std::string &world, std::string &err) {
+    static unsigned char bytes[WORLD_FILE_SIZE];
+    std::vector<std::string> inputs;
+    std::string fault;
+    if (!import_tiled(source, bytes, fault, inputs))
+        return refuse(fault + " (" + world + " not written)", err);
+    inputs.push_back(source);
+    for (const std::string &in : inputs)
+        if (same_file(in, world))
+            return refuse(world + ": is a file of the project being imported; name another world file", err);
+    decode_world(bytes);
+    if (!write_world_file(world.c_str()))
+        return refuse(world + ": cannot write it: " + std::strerror(world_file_error ? world_file_error : EIO),
+                      err);
+    return EXIT_DONE;
+}

@@ -1,0 +1,14 @@
+/*
+ * The export-tiled and import-tiled commands: their files, the checks that
+ * keep an output from replacing an input, and their exit status.
+ */
+#pragma once
+
+#include <string>
+
+// export-tiled WORLD DIR --data DATADIR.
+int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
+                     std::string &err);
+
+// import-tiled DIR-or-.world WORLD.
+int run_import_tiled(const std::string &source, const std::string &world, std::string &err);
