@@ -145,7 +145,8 @@ static void copy_into(std::vector<unsigned char> &sheet, int sheet_w, BITMAP *im
 }
 
 // A tileset file for one sheet.
-static std::string tileset_text(const char *name, int tile_size, int count, int sheet_w, int sheet_h) {
+static std::string tileset_text(const char *name, int tile_size, int count, int columns, int sheet_w,
+                                int sheet_h) {
     pugi::xml_document doc;
     add_declaration(doc);
     pugi::xml_node ts = doc.append_child("tileset");
@@ -155,7 +156,7 @@ static std::string tileset_text(const char *name, int tile_size, int count, int 
     ts.append_attribute("tilewidth") = tile_size;
     ts.append_attribute("tileheight") = tile_size;
     ts.append_attribute("tilecount") = count;
-    ts.append_attribute("columns") = (int)TILED_SHEET_COLUMNS;
+    ts.append_attribute("columns") = columns;
     pugi::xml_node image = ts.append_child("image");
     image.append_attribute("source") = (std::string(name) + ".png").c_str();
     image.append_attribute("width") = sheet_w;
@@ -167,22 +168,21 @@ static std::string tileset_text(const char *name, int tile_size, int count, int 
 static bool write_tilesets(const std::string &dir, std::string &err) {
     struct Sheet {
         const char *name;
-        int size, count, first_entry;
+        int size, count, columns, first_entry;
         bool sprites;
     } sheets[] = {
-        {TILED_TILES_NAME, TILED_CELL_SIZE, TILED_TILE_COUNT, 1, false},
-        {TILED_MONSTERS_NAME, TILED_FRAME_SIZE, monster_frame_count, 0, true},
+        {TILED_TILES_NAME, TILED_CELL_SIZE, TILED_TILE_COUNT, TILED_TILE_COLUMNS, 1, false},
+        {TILED_MONSTERS_NAME, TILED_FRAME_SIZE, monster_frame_count, TILED_FRAME_COLUMNS, 0, true},
     };
     for (const Sheet &s : sheets) {
-        int rows = (s.count + TILED_SHEET_COLUMNS - 1) / TILED_SHEET_COLUMNS;
+        int rows = (s.count + s.columns - 1) / s.columns;
         if (rows < 1)
             rows = 1;
-        int w = TILED_SHEET_COLUMNS * s.size, h = rows * s.size;
+        int w = s.columns * s.size, h = rows * s.size;
         std::vector<unsigned char> pixels((size_t)w * h, 0);
         for (int i = 0; i < s.count; i++) {
             BITMAP *image = s.sprites ? monster_bitmap(i) : tile_bitmap(i + s.first_entry);
-            copy_into(pixels, w, image, (i % TILED_SHEET_COLUMNS) * s.size, (i / TILED_SHEET_COLUMNS) * s.size,
-                      s.size);
+            copy_into(pixels, w, image, (i % s.columns) * s.size, (i / s.columns) * s.size, s.size);
         }
         std::string png;
         std::string base = dir + "/" + s.name;
@@ -191,7 +191,7 @@ static bool write_tilesets(const std::string &dir, std::string &err) {
             return false;
         }
         if (!tiled_write_file(base + ".png", png, err) ||
-            !tiled_write_file(base + ".tsx", tileset_text(s.name, s.size, s.count, w, h), err))
+            !tiled_write_file(base + ".tsx", tileset_text(s.name, s.size, s.count, s.columns, w, h), err))
             return false;
     }
     return true;

@@ -41,7 +41,10 @@ extern const char *const TILED_MAP_EXTENSIONS[3];
 enum {
     TILED_CELL_SIZE = 8,
     TILED_FRAME_SIZE = 16,
-    TILED_SHEET_COLUMNS = 16,
+    // Tiled counts a sheet's tiles from its picture, so the 255 tiles fill
+    // 15 x 17 exactly and the monster set's first gid stays 256.
+    TILED_TILE_COLUMNS = 15,
+    TILED_FRAME_COLUMNS = 16,
     TILED_TILE_COUNT = 255,        // tiles 1..255
     TILED_TILES_FIRSTGID = 1,      // so a cell's value is its gid
     TILED_MONSTERS_FIRSTGID = 256, // right after the tiles
