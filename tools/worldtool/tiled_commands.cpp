@@ -6,8 +6,7 @@
  */
 #include "tiled_commands.h"
 
-#include "editor/datafiles.h"
-#include "host/host.h"
+#include "assets/datafiles.h"
 #include "tiled_export.h"
 #include "tiled_format.h"
 #include "tiled_import.h"
@@ -16,6 +15,7 @@
 #include "world_input.h"
 #include "worldtool.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -65,7 +65,7 @@ int run_export_tiled(const std::string &world, const std::string &dir, const std
         return refuse(fault, err);
     static unsigned char bytes[WORLD_FILE_SIZE];
     encode_world(bytes);
-    if (!host_start_library())
+    if (!start_datafile_library())
         return refuse("cannot start Allegro", err);
     fault = load_datafiles(data_dir, NEED_TILES | NEED_MONSTERS);
     if (!fault.empty())

@@ -11,7 +11,7 @@
  */
 #include "tiled_export.h"
 
-#include "editor/datafiles.h"
+#include "assets/datafiles.h"
 #include "tiled_format.h"
 #include "world/world.h"
 

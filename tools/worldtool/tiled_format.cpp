@@ -4,6 +4,7 @@
  */
 #include "tiled_format.h"
 
+#include "world/file_io.h"
 #include "world/world.h"
 
 // libb64's C headers do not say extern "C" themselves.
@@ -16,8 +17,6 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // ---------------------------------------------------------------------------
 // Files and layers
@@ -285,37 +284,8 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 // ---------------------------------------------------------------------------
 
 bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err) {
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        err = path + ": cannot write it: " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += (size_t)n;
-    }
-    int saved = errno;
-    // mkstemp makes the file 0600; give it the mode a plain create would.
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = done == bytes.size() && fchmod(fd, 0666 & ~mask) == 0;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        err = path + ": cannot write it: " + std::strerror(saved ? saved : EIO);
-    }
-    return ok;
+    if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size()))
+        return true;
+    err = path + ": cannot write it: " + std::strerror(errno);
+    return false;
 }

@@ -144,6 +144,6 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 // Files
 // ---------------------------------------------------------------------------
 
-// Writes `bytes` to `path` through a temporary file in the same folder and
-// a rename, so a reader never sees half a file.  False, with `err`.
+// Writes `bytes` to `path` with the safe write every file of the editor
+// gets, so a reader never sees half a file.  False, with `err`.
 bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err);
