@@ -7,7 +7,9 @@
  *
  * A load must take a file of at least 68810 bytes whole and leave the
  * start-up world alone for anything shorter; drawing must stay inside its
- * tables and the picture, whatever the records hold.
+ * tables and the picture, whatever the records hold.  A whole world must
+ * also come back byte for byte through a Tiled project (export-tiled, then
+ * import-tiled).
  */
 #include "fuzz_support.h"
 
@@ -18,7 +20,10 @@
 #include "host/script_host.h"
 #include "support/entry_keys.h"
 #include "world/world.h"
+#include "world/file_io.h"
 #include "world/world_file.h"
+#include "worldtool/tiled_export.h"
+#include "worldtool/tiled_import.h"
 
 #include <cstring>
 
@@ -126,6 +131,19 @@ static void place_monster(int room, int col, int row) {
     fuzz_expect(false, "a placement with every key it needs did not end");
 }
 
+// The file's first 68810 bytes through a Tiled project and back.
+static void tiled_round_trip(const uint8_t *data) {
+    static unsigned char back[WORLD_FILE_SIZE];
+    std::string err;
+    std::vector<std::string> inputs;
+    // Sixty-odd files an input: their flush to disk would only slow the run.
+    file_sync = false;
+    fuzz_expect(export_tiled(data, "tiled", err), "export-tiled could not write its project");
+    fuzz_expect(import_tiled("tiled", back, err, inputs), "import-tiled refused its own export");
+    file_sync = true;
+    fuzz_expect(std::memcmp(back, data, WORLD_FILE_SIZE) == 0, "import-tiled(export-tiled(W)) is not W");
+}
+
 // ---------------------------------------------------------------------------
 // The target
 // ---------------------------------------------------------------------------
@@ -147,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                                ? "a short world file changed the world"
                                                : "a load did not give the file's world");
     fuzz_expect_variables_in_range();
+    if (size >= WORLD_FILE_SIZE)
+        tiled_round_trip(data);
 
     auto byte = [&](size_t i) { return size ? (int)data[i % size] : 0; };
     for (int room = 0; room < ROOM_COUNT; room++) {
