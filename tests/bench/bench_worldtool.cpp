@@ -1,7 +1,8 @@
 /*
- * worldtool render of the whole map at scale 1, PNG write included: every
- * room of the world painted with a mix of tiles and empty cells and holding
- * seven monsters, the heaviest map to draw and to compress.
+ * worldtool render of the whole map at scale 1, PNG write included, and the
+ * Tiled bridge's export and import: every room of the world painted with a
+ * mix of tiles and empty cells and holding seven monsters, the heaviest map
+ * to draw and to compress, and the most objects a room's map carries.
  */
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "assets/datafiles.h"
 #include "host/host.h"
 #include "sample_data.h"
+#include "world/file_io.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "worldtool/render.h"
@@ -95,3 +97,34 @@ BENCHMARK(BM_WorldtoolDrawMap)->Unit(benchmark::kMillisecond);
 
 static void BM_WorldtoolDrawAndWriteMap(benchmark::State &state) { render_map_case(state, true); }
 BENCHMARK(BM_WorldtoolDrawAndWriteMap)->Unit(benchmark::kMillisecond);
+
+// export-tiled and import-tiled of the full world as commands (datafiles,
+// tile sheets, 61 maps; every file flushed to disk as the safe write does),
+// and import-tiled without the flushes.
+static void tiled_case(benchmark::State &state, bool import, bool sync) {
+    FullWorld world;
+    const char *export_argv[] = {"worldtool", "export-tiled", "world.rom", "project"};
+    const char *import_argv[] = {"worldtool", "import-tiled", "project", "back.rom"};
+    std::string out, err;
+    if (!world.ok || worldtool_run(4, export_argv, out, err) != 0) {
+        state.SkipWithError(("the full world could not be exported: " + err).c_str());
+        return;
+    }
+    file_sync = sync;
+    for (auto _ : state) {
+        if (worldtool_run(4, import ? import_argv : export_argv, out, err) != 0) {
+            state.SkipWithError(err.c_str());
+            break;
+        }
+    }
+    file_sync = true;
+}
+
+static void BM_WorldtoolExportTiled(benchmark::State &state) { tiled_case(state, false, true); }
+BENCHMARK(BM_WorldtoolExportTiled)->Unit(benchmark::kMillisecond);
+
+static void BM_WorldtoolExportTiledNoSync(benchmark::State &state) { tiled_case(state, false, false); }
+BENCHMARK(BM_WorldtoolExportTiledNoSync)->Unit(benchmark::kMillisecond);
+
+static void BM_WorldtoolImportTiled(benchmark::State &state) { tiled_case(state, true, true); }
+BENCHMARK(BM_WorldtoolImportTiled)->Unit(benchmark::kMillisecond);
