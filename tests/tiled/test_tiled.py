@@ -11,7 +11,7 @@ The Tiled bridge judged by Tiled itself.
   another's), saved by Tiled, import with exactly those changes.
 - tmxrasterizer draws each room's tile layer as `worldtool render --room N`
   draws the room (markers aside: the world is rendered with its counts at
-  0; empty cells are transparent in tmxrasterizer's picture and take the
+  0 and no mark; empty cells are transparent in tmxrasterizer's picture and take the
   map's background colour, as Tiled's own view shows them).
 """
 import argparse
@@ -291,7 +291,8 @@ def check_rasterizer(args, data, work):
             for i in range(512):
                 if w[r * 1000 + i] == 255:
                     w[r * 1000 + i] = 254
-        w[COUNTS:COUNTS + 70] = bytes(70)   # markers aside
+            w[r * 1000 + 534] = 0           # no mark outline
+        w[COUNTS:COUNTS + 70] = bytes(70)   # no monster markers
     checked = 0
     for name, world in (("designed", bytes(designed)), ("random", bytes(rnd))):
         folder = os.path.join(work, "raster-" + name)

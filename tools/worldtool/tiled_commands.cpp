@@ -55,6 +55,7 @@ static int refuse(const std::string &what, std::string &err) {
 // The commands
 // ---------------------------------------------------------------------------
 
+// The world read, the datafiles loaded, the project written.
 int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
                      std::string &err) {
     for (const std::string &out : export_outputs(dir))
@@ -75,6 +76,7 @@ int run_export_tiled(const std::string &world, const std::string &dir, const std
     return written ? EXIT_DONE : refuse(fault, err);
 }
 
+// The project read, the world written with the safe save.
 int run_import_tiled(const std::string &source, const std::string &world, std::string &err) {
     static unsigned char bytes[WORLD_FILE_SIZE];
     std::vector<std::string> inputs;

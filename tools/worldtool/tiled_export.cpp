@@ -325,6 +325,7 @@ static int add_monsters(pugi::xml_node map, const unsigned char *bytes, int room
     return next_id;
 }
 
+// A room's map: properties, the two tilesets, cells, monsters.
 std::string tiled_room_map(const unsigned char bytes[WORLD_FILE_SIZE], int room) {
     const unsigned char *block = bytes + room * ROOM_BLOCK;
     pugi::xml_document doc;
@@ -382,6 +383,7 @@ static std::string world_layout() {
 // The project
 // ---------------------------------------------------------------------------
 
+// The folder, the tilesets, the 60 rooms, unused.tmx, world.world.
 bool export_tiled(const unsigned char bytes[WORLD_FILE_SIZE], const std::string &dir, std::string &err) {
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {

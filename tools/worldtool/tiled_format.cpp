@@ -76,6 +76,7 @@ const TiledField TILED_ROOM_SLOTS[] = {
 };
 const int TILED_ROOM_SLOT_COUNT = sizeof TILED_ROOM_SLOTS / sizeof TILED_ROOM_SLOTS[0];
 
+// Whether the slot is one of the named ones.
 bool tiled_slot_is_named(int slot) {
     for (const TiledField &f : TILED_ROOM_SLOTS)
         if (f.index == slot)
@@ -154,6 +155,7 @@ bool tiled_byte_of(TiledValueKind kind, long value, int &byte) {
     return true;
 }
 
+// "lo..hi" of a kind.
 std::string tiled_value_range(TiledValueKind kind) {
     long lo = lowest_value(kind);
     return std::to_string(lo) + ".." + std::to_string(lo + BYTE_VALUES - 1);
@@ -167,6 +169,7 @@ const char *const PROP_UNUSED_COUNTS = "counts_60_69";
 const char *const PROP_UNUSED_HEAD = "monster_entries_0_11";
 const char *const PROP_UNUSED_TAIL = "monster_entries_5772_6499";
 
+// The property of a record past the count.
 std::string tiled_slot_property(int slot) { return "slot_" + std::to_string(slot); }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +223,7 @@ bool tiled_unbase64(const std::string &text, std::vector<unsigned char> &bytes) 
 
 enum { FIRST_PRINTABLE = 32, LAST_PRINTABLE = 126 };
 
+// The name bytes as escaped text.
 std::string tiled_name_text(const unsigned char *name) {
     std::string text;
     for (int i = 0; i < NAME_LENGTH; i++) {
@@ -248,6 +252,7 @@ static int hex_digit(char c) {
     return -1;
 }
 
+// Escaped text back to 32 name bytes.
 bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string &fault) {
     int n = 0;
     for (size_t i = 0; i < text.size(); i++) {
@@ -283,6 +288,7 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 // Files
 // ---------------------------------------------------------------------------
 
+// The safe write, its failure put into words.
 bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err) {
     if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size()))
         return true;

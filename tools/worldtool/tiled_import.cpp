@@ -829,6 +829,7 @@ static bool world_maps(const std::string &world_path, std::string paths[ROOM_COU
 // The project
 // ---------------------------------------------------------------------------
 
+// The maps found, each read and built into its bytes, then unused.
 bool import_tiled(const std::string &source, unsigned char bytes[WORLD_FILE_SIZE], std::string &err,
                   std::vector<std::string> &inputs) {
     std::memset(bytes, 0, WORLD_FILE_SIZE);
