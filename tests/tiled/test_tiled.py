@@ -2,8 +2,9 @@
 The Tiled bridge judged by Tiled itself.
 
 - Round trip through Tiled's own writer: every map of an exported project is
-  saved again by `tiled --export-map` (TMX and JSON, and with the layer data
-  re-encoded as base64, zlib and gzip, as Tiled's map properties offer), and
+  saved again by `tiled --export-map` (TMX and JSON, with the layer data
+  re-encoded as base64, zlib and gzip, as Tiled's map properties offer, and
+  with the tilesets embedded), and
   import-tiled must give the world back byte for byte: a designed world, a
   random one, and every world file of the fuzz corpus.
 - Edits as a designer makes them (a tile painted and one erased, a monster
@@ -30,7 +31,7 @@ import zlib
 
 WORLD_SIZE = 68810
 NAMES, MONSTERS, COUNTS = 60000, 62240, 68740
-TILED_ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=tempfile.gettempdir())
+TILED_ENV = dict(os.environ, QT_QPA_PLATFORM="offscreen")
 JOBS = min(8, os.cpu_count() or 1)
 
 
@@ -159,7 +160,7 @@ def reencode(tmx_path, encoding, compression):
     tree.write(tmx_path, encoding="UTF-8", xml_declaration=True)
 
 
-def through_tiled(args, project, out, fmt, layer_format=None):
+def through_tiled(args, project, out, fmt, layer_format=None, options=()):
     """Every map saved again by Tiled as `fmt`, the tilesets beside them."""
     os.makedirs(out)
     for f in glob.glob(os.path.join(project, "*.ts[xj]")) + glob.glob(os.path.join(project, "*.png")):
@@ -173,7 +174,8 @@ def through_tiled(args, project, out, fmt, layer_format=None):
             source = os.path.join(out, stem + ".in.tmx")
             shutil.copy(path, source)
             reencode(source, *layer_format)
-        run([args.tiled, "--export-map", fmt, source, os.path.join(out, stem + "." + fmt)], env=TILED_ENV)
+        run([args.tiled, "--export-map", *options, fmt, source, os.path.join(out, stem + "." + fmt)],
+            env=TILED_ENV)
         if layer_format:
             os.remove(source)
     parallel(one, maps)
@@ -189,16 +191,21 @@ def check_round_trips(args, data, work):
         project = export(args, world, folder, data)
         assert import_world(args, project, folder) == world, f"{name}: export then import"
         assert import_world(args, os.path.join(project, "world.world"), folder) == world, f"{name}: via .world"
-        formats = [("tmx", None), ("json", None)]
+        formats = [("tmx", None, ()), ("json", None, ())]
         if name in ("designed", "random"):
-            formats += [("tmx", ("base64", "")), ("json", ("base64", "zlib")), ("tmx", ("base64", "gzip"))]
-        for fmt, layer_format in formats:
-            out = through_tiled(args, project, os.path.join(folder, f"tiled-{passes}"), fmt, layer_format)
+            formats += [("tmx", ("base64", ""), ()), ("json", ("base64", "zlib"), ()),
+                        ("tmx", ("base64", "gzip"), ()), ("json", None, ("--embed-tilesets", "--minimize"))]
+        for fmt, layer_format, options in formats:
+            out = through_tiled(args, project, os.path.join(folder, f"tiled-{passes}"), fmt, layer_format,
+                                options)
+            if options:
+                for f in glob.glob(os.path.join(out, "*.ts[xj]")):
+                    os.remove(f)  # the maps carry their tilesets
             if layer_format:
                 sample = open(glob.glob(os.path.join(out, "room-05.*"))[0]).read()
                 assert "base64" in sample and layer_format[1] in sample, f"Tiled kept {layer_format}"
             got = import_world(args, out, folder)
-            assert got == world, f"{name}: saved by Tiled as {fmt} {layer_format}: " \
+            assert got == world, f"{name}: saved by Tiled as {fmt} {layer_format} {options}: " \
                 f"{sum(a != b for a, b in zip(got, world))} bytes differ"
             passes += 1
     print(f"round trips through Tiled: {len(worlds)} worlds, {passes} Tiled-saved projects, byte for byte")
@@ -324,6 +331,8 @@ def check_rasterizer(args, data, work):
 def main():
     args = parse_args()
     work = tempfile.mkdtemp(prefix="tiled-test-")
+    # Qt wants a runtime folder of its own, mode 0700.
+    TILED_ENV["XDG_RUNTIME_DIR"] = work
     try:
         data = os.path.join(work, "data")
         os.makedirs(data)

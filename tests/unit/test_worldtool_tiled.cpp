@@ -302,6 +302,15 @@ TEST_F(WorldToolTest, TiledImportRefusesBadProjectsAndLeavesTheWorldAlone) {
              });
          },
          "project/room-10.tmx: property name is longer than 32 bytes"},
+        {"a name outside ASCII",
+         [] { edit_map("room-10.tmx", [](pugi::xml_node m) { property(m, "name").attribute("value") = "Caf\xc3\xa9"; }); },
+         "project/room-10.tmx: property name holds a character outside printable ASCII; write its byte as \\xNN"},
+        {"a count above eight without its eight slots",
+         [] { edit_map("room-10.tmx", [](pugi::xml_node m) { m.child("properties").append_copy(property(m, "room_option")).attribute("name") = "monster_count"; }); },
+         "project/room-10.tmx: property monster_count = 3 is for a count above 8 with all eight slots as objects"},
+        {"a room in two formats",
+         [] { ASSERT_TRUE(write_file("project/room-12.json", read_file("project/room-12.tmx"))); },
+         "project/room-12: both room-12.tmx and room-12.json are there; keep one"},
         {"nine monsters",
          [] {
              edit_map("room-10.tmx", [](pugi::xml_node m) {
@@ -334,6 +343,7 @@ TEST_F(WorldToolTest, TiledImportRefusesBadProjectsAndLeavesTheWorldAlone) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        remove_folder(PROJECT);
         ASSERT_TRUE(write_file(WORLD, world));
         ASSERT_EQ(run_worldtool({"export-tiled", WORLD, PROJECT}).status, 0);
         c.spoil();
