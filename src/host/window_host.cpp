@@ -5,37 +5,46 @@
  * bitmaps, blits, the font), started without a system driver, so it opens
  * no window and runs no thread of its own.  SDL2 gives the window, the keys
  * and mouse and the presenting: one thread, woken only by input and by the
- * editor's own waits (Allegro's X11 driver woke a thread of its own about a
- * thousand times a second and made a round trip to the X server every 10 ms).
+ * presents that can show something (Allegro's X11 driver woke a thread of
+ * its own about a thousand times a second and made a round trip to the X
+ * server every 10 ms).
  *
- * The editor draws into a 360 x 240 8-bit memory bitmap.  Presenting turns
- * what changed since the last present into the window's pixels, each picture
- * pixel a square of scale x scale, and hands only those rows to the display;
- * a palette change re-converts only the pixels that use the changed entries.
- * The window surface is a plain framebuffer in shared memory: SDL's
- * accelerated path would go through OpenGL, which without a GPU is a
- * software renderer of many threads costing far more than the editor.
+ * Time.  The editor runs in passes separated by waits; a wait of ms
+ * milliseconds moves the editor's clock on by ms plus the work done since
+ * the last wait, exactly as real time would move.  The editor may fall
+ * behind real time but never runs ahead of it: a wait that ends later than
+ * now sleeps.  It does not wake when the wait ends, though, but only when
+ * something could be seen: at the next present (the picture is shown at
+ * most about 60 times a second) or when input comes.  The passes owed for
+ * the time slept then run back to back.  Input is stamped with the real
+ * time it came and taken in at the end of the first wait that ends after
+ * it, so each pass sees what it would have seen in real time: the same
+ * keys, buttons and pointer, the same waits, palette steps and animation
+ * phase at every present.  Only the moment the work is done moves.
  *
- * Presents happen before every wait long enough to be seen, before every
- * key read and in question loops, and otherwise at most about 60 times a
- * second, so the window is never more than a frame behind the picture.
+ * The editor draws into a 360 x 240 8-bit memory bitmap.  A present turns
+ * what changed since the last one into the window's pixels, each picture
+ * pixel a square of scale x scale: the pixels whose index changed and the
+ * pixels of palette entries whose colour changed.  The display is handed
+ * those rows when the thread goes to sleep, so the presents of passes run
+ * back to back reach it once, showing the last of them.  The window surface
+ * is a plain framebuffer in shared memory: SDL's accelerated path would go
+ * through OpenGL, which without a GPU is a software renderer of many
+ * threads costing far more than the editor.
  *
- * Input is taken from SDL's queue at the waits, so keys, buttons and the
- * pointer change only while the editor waits, as the passes expect.  The
- * pointer cell follows the real pointer, but only at the editor's sample
+ * The pointer cell follows the real pointer, but only at the editor's sample
  * points, so that a cell the editor writes (the boundary clamping) holds
- * until the mouse next reports.
- *
- * The system's pointer is hidden over the room view, where the editor draws
- * its own, and shown over the strips and the panel.
+ * until the mouse next reports.  The system's pointer is hidden over the
+ * room view, where the editor draws its own, and shown over the strips and
+ * the panel.
  */
 #include "host.h"
 #include "pointer.h"
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,22 +58,53 @@ int pointer_x = 0;
 int pointer_y = 0;
 
 enum {
-    FRAME_MS = 16,       // the shortest time between two presents of a pass
-    SEEN_WAIT_MS = 40,   // waits this long show the picture first
-    YIELD_MS = 1,        // a question loop's look at the keys
-    KEY_BUFFER_MAX = 64, // keys typed ahead of the reads, as Allegro kept
+    FRAME_US = 16000,      // the shortest time between two presents of a pass
+    SEEN_WAIT_MS = 40,     // waits this long show the picture first
+    YIELD_MS = 1,          // a question loop's look at the keys
+    WAKE_LATE_US = 1000,   // wake this much after a present is due, so that
+                           // the work of the passes before it is caught up
+    PUMP_EVERY_US = 1000,  // while catching up, look for input this often
+    KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
+    MOST_BEHIND_US = 250000, // further behind, the editor was stopped: the
+                             // time it lost is not made up
+    ENTRY_WORDS = PAL_SIZE / 64,
 };
 
 static SDL_Window *window = nullptr;
 static int scale = 1;
-static BITMAP *shown = nullptr;   // the picture as last presented
+
+// The picture and palette as last presented.
+static BITMAP *shown = nullptr;
 static bool shown_valid = false;
-static uint32_t colour_of[PAL_SIZE]; // palette index to the window's pixel value
+static uint32_t colour_of[PAL_SIZE];        // palette index to the window's pixel value
+static uint64_t row_entries[PICTURE_H][ENTRY_WORDS]; // the entries each shown row uses
 static PALETTE palette_record;
 static bool palette_changed = false;
-static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries changed since the last present
-static std::chrono::steady_clock::time_point last_present;
+static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries written since the last present
 
+// What the display has not been handed yet: the bounding box of the rows
+// presented since the last update.
+enum { MAX_BANDS = PICTURE_H };
+static SDL_Rect unsent[MAX_BANDS];
+static int unsent_count = 0;
+
+// The editor's clock and real time, in microseconds from the display's
+// opening.  virtual_us is the editor's time when it last came back from a
+// wait (at real time back_us).
+static std::chrono::steady_clock::time_point clock_origin;
+static int64_t virtual_us = 0;
+static int64_t back_us = 0;
+static int64_t last_present_us = 0; // editor's time of the last present
+static int64_t last_pump_us = 0;    // real time input was last looked for
+
+// Input as it came, stamped with its real time, not yet taken in.
+struct StampedEvent {
+    int64_t at;
+    SDL_Event event;
+};
+static std::deque<StampedEvent> arrived;
+
+// Input as the editor sees it.
 static char key_held[KEY_MAX];
 static std::deque<int> key_buffer;
 static int reported_x = 0, reported_y = 0, reported_b = 0; // as the mouse last reported
@@ -166,8 +206,18 @@ static int key_character(const SDL_Keysym &k) {
 // Events
 // ---------------------------------------------------------------------------
 
-// Takes in one event from the window.
-static void take_event(const SDL_Event &e) {
+// Real time in microseconds since the display opened.
+static int64_t real_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                  clock_origin)
+        .count();
+}
+
+// The editor's time now: its time at the last wait plus the work since.
+static int64_t editor_now_us() { return virtual_us + (real_us() - back_us); }
+
+// Takes in one input event: the editor sees it from now on.
+static void take_in(const SDL_Event &e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -205,12 +255,6 @@ static void take_event(const SDL_Event &e) {
         wheel_notches -= notches;
         break;
     }
-    case SDL_WINDOWEVENT:
-        // The display threw the window's pixels away; the surface still
-        // holds what was last shown.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && window)
-            SDL_UpdateWindowSurface(window);
-        break;
     case SDL_QUIT:
         close_request = true;
         break;
@@ -219,25 +263,63 @@ static void take_event(const SDL_Event &e) {
     }
 }
 
-// Takes in everything the window has reported.
-static void take_events() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        take_event(e);
+// Whether an event is input the editor sees (the rest is the window's own).
+static bool is_input(const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_QUIT:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// Sleeps until `deadline`, taking in events as they come.
-static void sleep_until(std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            break;
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, (int)left))
-            take_event(e);
+// Files one event as it comes: input waits for its time, the window's own
+// events are handled at once.
+static void file_event(const SDL_Event &e, int64_t at) {
+    if (is_input(e)) {
+        arrived.push_back(StampedEvent{at, e});
+        return;
     }
-    take_events();
+    // The display threw the window's pixels away; the surface still holds
+    // what was last shown.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && window)
+        SDL_UpdateWindowSurface(window);
+}
+
+// Files everything the window has reported.
+static void look_for_input() {
+    last_pump_us = real_us();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        file_event(e, last_pump_us);
+}
+
+// Takes in the input that came by the editor's time `t`.
+static void take_in_until(int64_t t) {
+    while (!arrived.empty() && arrived.front().at <= t) {
+        take_in(arrived.front().event);
+        arrived.pop_front();
+    }
+}
+
+// Sleeps at most until real time `until`, or until input comes.  False when
+// nothing came.
+static bool sleep_for_input(int64_t until) {
+    int64_t left = until - real_us();
+    if (left <= 0)
+        return false;
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, (int)((left + 999) / 1000)))
+        return false;
+    file_event(e, real_us());
+    look_for_input();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +363,7 @@ bool host_open_display() {
         dh = desktop.h;
     }
     scale = window_scale(dw, dh);
-    window = SDL_CreateWindow("Room Editor", 0, 0,
-                              PICTURE_W * scale, PICTURE_H * scale, 0);
+    window = SDL_CreateWindow("Room Editor", 0, 0, PICTURE_W * scale, PICTURE_H * scale, 0);
     SDL_Surface *surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface) {
         std::fprintf(stderr, "roomedit: cannot open a %d x %d window: %s\n", PICTURE_W * scale,
@@ -305,7 +386,10 @@ bool host_open_display() {
     }
     clear_to_color(editor_screen, 0);
     shown_valid = false;
-    last_present = std::chrono::steady_clock::now();
+    unsent_count = 0;
+    clock_origin = std::chrono::steady_clock::now();
+    virtual_us = back_us = last_present_us = last_pump_us = 0;
+    arrived.clear();
     return true;
 }
 
@@ -377,21 +461,39 @@ void host_set_cursor(int col, int row) {
     cursor_row = row;
 }
 
+static void present_picture();
+static void update_display();
+
 int host_readkey() {
-    host_present();
-    take_events();
+    present_picture();
+    int64_t now = editor_now_us();
+    look_for_input();
+    // The keys typed by now first, then the input that comes, in order;
+    // the editor's clock moves on to the key it reads.
+    take_in_until(now);
     while (key_buffer.empty()) {
-        SDL_Event e;
-        if (SDL_WaitEvent(&e))
-            take_event(e);
+        if (arrived.empty()) {
+            update_display();
+            SDL_Event e;
+            if (SDL_WaitEvent(&e))
+                file_event(e, real_us());
+            look_for_input();
+            continue;
+        }
+        if (arrived.front().at > now)
+            now = arrived.front().at;
+        take_in(arrived.front().event);
+        arrived.pop_front();
     }
+    virtual_us = now;
+    back_us = real_us();
     int value = key_buffer.front();
     key_buffer.pop_front();
     return value;
 }
 
 void host_clear_keybuf() {
-    take_events();
+    take_in_until(editor_now_us());
     key_buffer.clear();
     // A flush also forgets the keys that are held.
     for (char &k : key_held)
@@ -418,26 +520,74 @@ void host_set_title(const char *title) {
 // Time
 // ---------------------------------------------------------------------------
 
-static bool frame_due() {
-    auto now = std::chrono::steady_clock::now();
-    return now - last_present >= std::chrono::milliseconds(FRAME_MS);
+// Moves real time's origin on by `us` (and the times taken from it), for an
+// editor that could not run (stopped, or the machine asleep): as with real
+// waits, the passes it missed are not run afterwards.
+static void lose_time(int64_t us) {
+    clock_origin += std::chrono::microseconds(us);
+    back_us -= us;
+    last_pump_us -= us;
+    for (StampedEvent &s : arrived)
+        s.at -= us;
+}
+
+// The editor's time of the next present if the waits to come are as long as
+// this one (ending at `end`, `wait_us` long): the first wait to begin a
+// frame after the last present.
+static int64_t next_present_us(int64_t end, int64_t wait_us) {
+    int64_t due = last_present_us + FRAME_US;
+    if (end >= due || wait_us <= 0)
+        return end;
+    return end + (due - end + wait_us - 1) / wait_us * wait_us;
+}
+
+// The end of a wait of `wait_us` that began at the editor's time `begin`:
+// at once while the editor is behind real time, otherwise asleep until the
+// next present or until input comes after the wait's end.  Input that came
+// by the end is taken in.
+static void wait_until(int64_t begin, int64_t wait_us) {
+    int64_t end = begin + wait_us;
+    virtual_us = end;
+    int64_t now = real_us();
+    if (now - end > MOST_BEHIND_US)
+        lose_time(now - end);
+    if (end > now || now - last_pump_us >= PUMP_EVERY_US)
+        look_for_input();
+    if (end > now) {
+        update_display();
+        int64_t wake = next_present_us(end, wait_us) + WAKE_LATE_US;
+        for (;;) {
+            now = real_us();
+            // Input that came before the end is seen at the end; input after
+            // it wakes the editor to catch up to it.
+            if (!arrived.empty() && arrived.back().at >= end && now >= end)
+                break;
+            int64_t until = arrived.empty() ? (wake > end ? wake : end) : end;
+            if (now >= until)
+                break;
+            sleep_for_input(until);
+        }
+    }
+    take_in_until(end);
+    back_us = real_us();
 }
 
 void host_rest(int ms) {
-    if (ms >= SEEN_WAIT_MS || frame_due())
-        host_present();
-    sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
+    int64_t begin = editor_now_us();
+    if (ms >= SEEN_WAIT_MS || begin - last_present_us >= FRAME_US)
+        present_picture();
+    wait_until(editor_now_us(), (int64_t)ms * 1000);
     host_sample_pointer();
 }
 
 void host_yield() {
-    if (frame_due())
-        host_present();
-    sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(YIELD_MS));
+    if (editor_now_us() - last_present_us >= FRAME_US)
+        present_picture();
+    wait_until(editor_now_us(), (int64_t)YIELD_MS * 1000);
 }
 
 // ---------------------------------------------------------------------------
-// Palette and presenting
+// Palette
 // ---------------------------------------------------------------------------
 
 // Widens the range of entries the next present re-converts.
@@ -469,13 +619,33 @@ void host_set_palette_entry(int entry, int r, int g, int b) {
 
 const RGB *host_palette() { return palette_record; }
 
-// The window's pixel values of the changed palette entries.
+// ---------------------------------------------------------------------------
+// Presenting
+// ---------------------------------------------------------------------------
+
+// The entries whose colour on the display changed at this present.
+static uint64_t recoloured[ENTRY_WORDS];
+static bool any_recoloured = false;
+
+// Converts the written entries to the window's pixel values and notes those
+// whose value changed.
 static void convert_changed_colours(const SDL_PixelFormat *format) {
+    std::memset(recoloured, 0, sizeof recoloured);
+    any_recoloured = false;
     for (int e = changed_from; e <= changed_to; e++) {
         const RGB &c = palette_record[e];
-        colour_of[e] = SDL_MapRGB(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
-                                  _rgb_scale_6[c.b & 63]);
+        uint32_t v = SDL_MapRGB(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
+                                _rgb_scale_6[c.b & 63]);
+        if (v != colour_of[e]) {
+            colour_of[e] = v;
+            recoloured[e / 64] |= (uint64_t)1 << (e % 64);
+            any_recoloured = true;
+        }
     }
+}
+
+static bool is_recoloured(unsigned char entry) {
+    return (recoloured[entry / 64] >> (entry % 64)) & 1;
 }
 
 // Writes one window pixel of `bytes` bytes.
@@ -503,49 +673,56 @@ static inline void put_window_pixel(uint8_t *at, int bytes, uint32_t value) {
     }
 }
 
-// Converts rows y0..y1, columns x0..x1 of the picture into the window
-// surface, scaled up, and remembers them as shown.
-static void convert_area(SDL_Surface *surface, int x0, int y0, int x1, int y1) {
-    int bytes = surface->format->BytesPerPixel;
-    uint8_t *pixels = (uint8_t *)surface->pixels;
-    for (int y = y0; y <= y1; y++) {
-        const unsigned char *in = editor_screen->line[y];
-        uint8_t *first = pixels + (size_t)y * scale * surface->pitch;
-        if (bytes == 4) {
-            uint32_t *out = (uint32_t *)first + x0 * scale;
-            for (int x = x0; x <= x1; x++) {
-                uint32_t v = colour_of[in[x]];
-                for (int k = 0; k < scale; k++)
-                    *out++ = v;
-            }
-        } else {
-            for (int x = x0; x <= x1; x++)
-                for (int k = 0; k < scale; k++)
-                    put_window_pixel(first + (size_t)(x * scale + k) * bytes, bytes,
-                                     colour_of[in[x]]);
-        }
-        // The other rows of the square are copies of the first.
-        for (int k = 1; k < scale; k++)
-            std::memcpy(first + (size_t)k * surface->pitch + (size_t)x0 * scale * bytes,
-                        first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
-        std::memcpy(shown->line[y] + x0, in + x0, x1 - x0 + 1);
-    }
+// Works out which entries shown row y uses.
+static void note_row_entries(int y) {
+    const unsigned char *was = shown->line[y];
+    uint64_t *used = row_entries[y];
+    std::memset(used, 0, sizeof row_entries[y]);
+    for (int x = 0; x < PICTURE_W; x++)
+        used[was[x] / 64] |= (uint64_t)1 << (was[x] % 64);
 }
 
-// Whether a row holds any of the changed palette entries (written so that
-// the compiler can vectorise it: most rows hold none).
-static bool row_uses_changed_entries(const unsigned char *row) {
-    unsigned span = (unsigned)(changed_to - changed_from);
-    int hit = 0;
-    for (int x = 0; x < PICTURE_W; x++)
-        hit |= (unsigned)(row[x] - changed_from) <= span;
+// Converts columns x0..x1 of row y into the window surface, scaled up, and
+// remembers them as shown.
+static void convert_row(SDL_Surface *surface, int y, int x0, int x1) {
+    int bytes = surface->format->BytesPerPixel;
+    const unsigned char *in = editor_screen->line[y];
+    uint8_t *first = (uint8_t *)surface->pixels + (size_t)y * scale * surface->pitch;
+    if (bytes == 4) {
+        uint32_t *out = (uint32_t *)first + x0 * scale;
+        for (int x = x0; x <= x1; x++) {
+            uint32_t v = colour_of[in[x]];
+            for (int k = 0; k < scale; k++)
+                *out++ = v;
+        }
+    } else {
+        for (int x = x0; x <= x1; x++)
+            for (int k = 0; k < scale; k++)
+                put_window_pixel(first + (size_t)(x * scale + k) * bytes, bytes, colour_of[in[x]]);
+    }
+    // The other rows of the square are copies of the first.
+    for (int k = 1; k < scale; k++)
+        std::memcpy(first + (size_t)k * surface->pitch + (size_t)x0 * scale * bytes,
+                    first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
+    unsigned char *was = shown->line[y];
+    bool indices_changed = std::memcmp(was + x0, in + x0, x1 - x0 + 1) != 0;
+    std::memcpy(was + x0, in + x0, x1 - x0 + 1);
+    if (indices_changed)
+        note_row_entries(y);
+}
+
+// Whether shown row y holds a pixel of a recoloured entry.
+static bool row_recoloured(int y) {
+    uint64_t hit = 0;
+    for (int w = 0; w < ENTRY_WORDS; w++)
+        hit |= row_entries[y][w] & recoloured[w];
     return hit != 0;
 }
 
 // The columns of row y that must be shown again: those whose index changed
-// since the last present and, after a palette change, those whose index is
-// one of the changed entries.  False when there are none.
-static bool row_span(int y, bool palette_too, int *left, int *right) {
+// since the last present and those of a recoloured entry.  False when there
+// are none.
+static bool row_span(int y, int *left, int *right) {
     const unsigned char *now = editor_screen->line[y], *was = shown->line[y];
     int l = PICTURE_W, r = -1;
     if (std::memcmp(now, was, PICTURE_W) != 0) {
@@ -556,16 +733,18 @@ static bool row_span(int y, bool palette_too, int *left, int *right) {
         while (now[r] == was[r])
             r--;
     }
-    if (palette_too && row_uses_changed_entries(now)) {
+    if (any_recoloured && row_recoloured(y)) {
+        // The row as shown holds the entry; where the index also changed,
+        // the span above already covers the pixel.
         for (int x = 0; x < l; x++)
-            if (now[x] >= changed_from && now[x] <= changed_to) {
+            if (is_recoloured(was[x])) {
                 l = x;
                 break;
             }
         if (r < 0)
             r = l - 1;
         for (int x = PICTURE_W - 1; x > r; x--)
-            if (now[x] >= changed_from && now[x] <= changed_to) {
+            if (is_recoloured(was[x])) {
                 r = x;
                 break;
             }
@@ -575,28 +754,50 @@ static bool row_span(int y, bool palette_too, int *left, int *right) {
     return l <= r;
 }
 
-enum { MAX_BANDS = PICTURE_H };
+// Adds a band of window pixels to what the display is handed next.
+static void add_unsent(int x0, int y0, int x1, int y1) {
+    SDL_Rect band{x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale};
+    // Bands of presents run back to back mostly repeat: keep one of each.
+    for (int i = 0; i < unsent_count; i++) {
+        SDL_Rect &u = unsent[i];
+        if (u.y == band.y && u.h == band.h) {
+            int right = u.x + u.w > band.x + band.w ? u.x + u.w : band.x + band.w;
+            if (band.x < u.x)
+                u.x = band.x;
+            u.w = right - u.x;
+            return;
+        }
+    }
+    if (unsent_count == MAX_BANDS) {
+        unsent[0] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
+        unsent_count = 1;
+        return;
+    }
+    unsent[unsent_count++] = band;
+}
 
-void host_present() {
+// Brings the window surface up to date with editor_screen and the palette
+// record; the display sees it at the next update_display.
+static void present_picture() {
+    last_present_us = editor_now_us();
     if (!editor_screen || !window)
         return;
-    last_present = std::chrono::steady_clock::now();
     SDL_Surface *surface = SDL_GetWindowSurface(window);
     if (!surface)
         return;
-    bool recolour = false;
     if (palette_changed) {
         convert_changed_colours(surface->format);
-        recolour = shown_valid;
         palette_changed = false;
     }
-    SDL_Rect bands[MAX_BANDS];
-    int band_count = 0;
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     if (!shown_valid) {
-        convert_area(surface, 0, 0, PICTURE_W - 1, PICTURE_H - 1);
-        bands[band_count++] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
+        for (int y = 0; y < PICTURE_H; y++) {
+            convert_row(surface, y, 0, PICTURE_W - 1);
+            note_row_entries(y);
+        }
+        unsent[0] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
+        unsent_count = 1;
         shown_valid = true;
     } else {
         // Bands of rows that need showing, each with the columns they need:
@@ -605,25 +806,37 @@ void host_present() {
         int y = 0;
         while (y < PICTURE_H) {
             int x0, x1;
-            if (!row_span(y, recolour, &x0, &x1)) {
+            if (!row_span(y, &x0, &x1)) {
                 y++;
                 continue;
             }
-            int y0 = y++, l, r;
-            while (y < PICTURE_H && row_span(y, recolour, &l, &r)) {
-                if (l < x0)
-                    x0 = l;
-                if (r > x1)
-                    x1 = r;
-                y++;
+            int y0 = y, l, r;
+            convert_row(surface, y++, x0, x1);
+            int bx0 = x0, bx1 = x1;
+            while (y < PICTURE_H && row_span(y, &l, &r)) {
+                convert_row(surface, y++, l, r);
+                if (l < bx0)
+                    bx0 = l;
+                if (r > bx1)
+                    bx1 = r;
             }
-            convert_area(surface, x0, y0, x1, y - 1);
-            bands[band_count++] =
-                SDL_Rect{x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y - y0) * scale};
+            add_unsent(bx0, y0, bx1, y - 1);
         }
     }
+    any_recoloured = false;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (band_count > 0)
-        SDL_UpdateWindowSurfaceRects(window, bands, band_count);
+}
+
+// Hands the display the rows presented since the last update.
+static void update_display() {
+    if (unsent_count == 0 || !window)
+        return;
+    SDL_UpdateWindowSurfaceRects(window, unsent, unsent_count);
+    unsent_count = 0;
+}
+
+void host_present() {
+    present_picture();
+    update_display();
 }
