@@ -3,7 +3,9 @@
  * editor's screen, or a picture of the world tool.  No host is needed.
  *
  * Cells holding 255 or more, or a negative value, are not drawn at all and
- * keep whatever their area showed before.  The room's marked cell (the X
+ * keep whatever their area showed before.  A cell whose area already shows
+ * exactly what drawing it would give is left alone: the room view redraws
+ * every cell in every pass, and nearly all of them are as they were.  The room's marked cell (the X
  * key's mark) can be drawn over them as a small outline: it is only drawn,
  * the world holds the mark in its slots as ever.
  */
@@ -13,6 +15,7 @@
 #include "world/world.h"
 
 #include <cstdint>
+#include <cstring>
 
 enum {
     CELL_SIZE = 8,
@@ -24,6 +27,31 @@ enum {
 // ---------------------------------------------------------------------------
 // Cells
 // ---------------------------------------------------------------------------
+
+// Whether the 8 x 8 area at (x, y) of `target` already holds `tile`'s top
+// left 8 x 8 pixels, or only colour `fill` when `tile` is null.  False
+// whenever that cannot be told cheaply (not an 8-bit memory bitmap, the area
+// not wholly inside the clipping), so that the cell is drawn as ever.
+static bool cell_already_shows(BITMAP *target, int x, int y, BITMAP *tile, int fill) {
+    if (!is_memory_bitmap(target) || bitmap_color_depth(target) != 8)
+        return false;
+    if (x < target->cl || y < target->ct || x + CELL_SIZE > target->cr ||
+        y + CELL_SIZE > target->cb)
+        return false;
+    if (tile && (!is_memory_bitmap(tile) || bitmap_color_depth(tile) != 8 || tile->w < CELL_SIZE ||
+                 tile->h < CELL_SIZE))
+        return false;
+    uint64_t want = 0x0101010101010101ull * (uint8_t)fill;
+    for (int row = 0; row < CELL_SIZE; row++) {
+        uint64_t have;
+        std::memcpy(&have, target->line[y + row] + x, sizeof have);
+        if (tile)
+            std::memcpy(&want, tile->line[row], sizeof want);
+        if (have != want)
+            return false;
+    }
+    return true;
+}
 
 // Draws the cells of `room` row by row, each at its 8 x 8 place from the
 // top left of `target`; the target's clipping keeps the drawing inside it.
@@ -39,10 +67,12 @@ void draw_room_cells_of(BITMAP *target, int room) {
         int y = (i / ROOM_COLS) * CELL_SIZE;
         int32_t v = cells[i];
         if (v == 0) {
-            rectfill(target, x, y, x + CELL_SIZE - 1, y + CELL_SIZE - 1, background);
+            if (!cell_already_shows(target, x, y, nullptr, background))
+                rectfill(target, x, y, x + CELL_SIZE - 1, y + CELL_SIZE - 1, background);
         } else if ((uint32_t)v <= LAST_DRAWN_TILE) {
             // A tile entry that is no bitmap leaves its cell as it was.
-            if (BITMAP *tile = tile_bitmap(v))
+            BITMAP *tile = tile_bitmap(v);
+            if (tile && !cell_already_shows(target, x, y, tile, 0))
                 blit(tile, target, 0, 0, x, y, CELL_SIZE, CELL_SIZE);
         }
     }

@@ -295,8 +295,11 @@ static void file_event(const SDL_Event &e, int64_t at) {
 // Files everything the window has reported.
 static void look_for_input() {
     last_pump_us = real_us();
+    // One look at the display, then what it brought (SDL_PollEvent would
+    // look again for every event).
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         file_event(e, last_pump_us);
 }
 
@@ -317,8 +320,11 @@ static bool sleep_for_input(int64_t until) {
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, (int)((left + 999) / 1000)))
         return false;
-    file_event(e, real_us());
-    look_for_input();
+    int64_t at = real_us();
+    file_event(e, at);
+    // The rest of what came with it is already in SDL's queue.
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        file_event(e, at);
     return true;
 }
 
@@ -354,6 +360,14 @@ bool host_open_display() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         report_no_display("cannot open the display");
+        return false;
+    }
+    // Without a desktop SDL falls back to drawing nowhere.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_SetError("no X display could be opened");
+        report_no_display("cannot open the display");
+        SDL_Quit();
         return false;
     }
     SDL_DisplayMode desktop;
@@ -626,12 +640,14 @@ const RGB *host_palette() { return palette_record; }
 // The entries whose colour on the display changed at this present.
 static uint64_t recoloured[ENTRY_WORDS];
 static bool any_recoloured = false;
+static int recoloured_low = 0, recoloured_span = 0; // the range they lie in
 
 // Converts the written entries to the window's pixel values and notes those
 // whose value changed.
 static void convert_changed_colours(const SDL_PixelFormat *format) {
     std::memset(recoloured, 0, sizeof recoloured);
     any_recoloured = false;
+    int low = PAL_SIZE, high = -1;
     for (int e = changed_from; e <= changed_to; e++) {
         const RGB &c = palette_record[e];
         uint32_t v = SDL_MapRGB(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
@@ -640,8 +656,13 @@ static void convert_changed_colours(const SDL_PixelFormat *format) {
             colour_of[e] = v;
             recoloured[e / 64] |= (uint64_t)1 << (e % 64);
             any_recoloured = true;
+            if (e < low)
+                low = e;
+            high = e;
         }
     }
+    recoloured_low = low;
+    recoloured_span = high - low;
 }
 
 static bool is_recoloured(unsigned char entry) {
@@ -711,6 +732,62 @@ static void convert_row(SDL_Surface *surface, int y, int x0, int x1) {
         note_row_entries(y);
 }
 
+enum { SCAN_CHUNK = 32 };
+
+// Sixteen pixels at once, in the compiler's portable vectors.
+typedef unsigned char PixelVector __attribute__((vector_size(16)));
+
+// Whether pixels x0..x0 + SCAN_CHUNK - 1 hold an entry in the recoloured
+// range.
+static bool chunk_in_range(const unsigned char *row, int x0) {
+    PixelVector low, span, hit = {};
+    for (int k = 0; k < 16; k++) {
+        low[k] = (unsigned char)recoloured_low;
+        span[k] = (unsigned char)recoloured_span;
+    }
+    for (int k = 0; k < SCAN_CHUNK; k += 16) {
+        PixelVector v;
+        std::memcpy(&v, row + x0 + k, sizeof v);
+        hit |= (PixelVector)((PixelVector)(v - low) <= span);
+    }
+    uint64_t half[2];
+    std::memcpy(half, &hit, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
+// The leftmost x below `end` whose pixel is a recoloured entry, or `end`.
+static int first_recoloured(const unsigned char *row, int end) {
+    int x = 0;
+    for (; x + SCAN_CHUNK <= end; x += SCAN_CHUNK) {
+        if (!chunk_in_range(row, x))
+            continue;
+        for (int k = x; k < x + SCAN_CHUNK; k++)
+            if (is_recoloured(row[k]))
+                return k;
+    }
+    for (; x < end; x++)
+        if (is_recoloured(row[x]))
+            return x;
+    return end;
+}
+
+// The rightmost x above `start` whose pixel is a recoloured entry, or
+// `start`.
+static int last_recoloured(const unsigned char *row, int start) {
+    int x = PICTURE_W;
+    for (; x - SCAN_CHUNK > start; x -= SCAN_CHUNK) {
+        if (!chunk_in_range(row, x - SCAN_CHUNK))
+            continue;
+        for (int k = x - 1; k >= x - SCAN_CHUNK; k--)
+            if (is_recoloured(row[k]))
+                return k;
+    }
+    for (x--; x > start; x--)
+        if (is_recoloured(row[x]))
+            return x;
+    return start;
+}
+
 // Whether shown row y holds a pixel of a recoloured entry.
 static bool row_recoloured(int y) {
     uint64_t hit = 0;
@@ -736,18 +813,10 @@ static bool row_span(int y, int *left, int *right) {
     if (any_recoloured && row_recoloured(y)) {
         // The row as shown holds the entry; where the index also changed,
         // the span above already covers the pixel.
-        for (int x = 0; x < l; x++)
-            if (is_recoloured(was[x])) {
-                l = x;
-                break;
-            }
+        l = first_recoloured(was, l);
         if (r < 0)
             r = l - 1;
-        for (int x = PICTURE_W - 1; x > r; x--)
-            if (is_recoloured(was[x])) {
-                r = x;
-                break;
-            }
+        r = last_recoloured(was, r);
     }
     *left = l;
     *right = r;
