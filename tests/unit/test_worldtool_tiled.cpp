@@ -208,6 +208,53 @@ TEST_F(WorldToolTest, TiledProjectShowsTheRoomAsADesignerSeesIt) {
 }
 
 // ---------------------------------------------------------------------------
+// Edits
+// ---------------------------------------------------------------------------
+
+TEST_F(WorldToolTest, TiledEditsOfMonstersComeBackAsTheirRecords) {
+    build_fixture_world();
+    // Room 31's only monster gets a twin; room 10 loses its first monster,
+    // and its second shows another frame and patrols faster.
+    std::vector<unsigned char> world = world_bytes(), want = world;
+    ASSERT_TRUE(write_file(WORLD, world));
+    ASSERT_EQ(run_worldtool({"export-tiled", WORLD, PROJECT}).status, 0);
+    edit_map("room-31.tmx", [](pugi::xml_node m) {
+        pugi::xml_node layer = m.find_child_by_attribute("objectgroup", "name", "monsters");
+        pugi::xml_node twin = layer.append_copy(layer.child("object"));
+        twin.attribute("id") = 99;
+        twin.attribute("x") = 2 * 8;
+        twin.attribute("y") = 3 * 8 + 16;
+    });
+    edit_map("room-10.tmx", [](pugi::xml_node m) {
+        pugi::xml_node layer = m.find_child_by_attribute("objectgroup", "name", "monsters");
+        layer.remove_child(layer.child("object"));
+        pugi::xml_node second = layer.child("object");
+        second.attribute("gid") = 256 + 40;
+        property(second, "speed").attribute("value") = 2;
+        property(m, "neighbour_left").attribute("value") = -3;
+    });
+    const size_t room31 = WORLD_MONSTERS_OFFSET + FIXTURE_EDGE_ROOM * MONSTER_ROOM_STRIDE;
+    const size_t room10 = WORLD_MONSTERS_OFFSET + FIXTURE_ROOM * MONSTER_ROOM_STRIDE;
+    want[WORLD_COUNTS_OFFSET + FIXTURE_EDGE_ROOM] = 2;
+    for (int f = 0; f < MONSTER_FIELDS; f++)
+        want[room31 + 2 * MONSTER_FIELDS + f] = world[room31 + MONSTER_FIELDS + f];
+    want[room31 + 2 * MONSTER_FIELDS + FIELD_START_COL] = 2;
+    want[room31 + 2 * MONSTER_FIELDS + FIELD_START_ROW] = 2; // row 3, stored one lower
+    want[WORLD_COUNTS_OFFSET + FIXTURE_ROOM] = 1;
+    for (int f = 0; f < MONSTER_FIELDS; f++) {
+        want[room10 + MONSTER_FIELDS + f] = world[room10 + 2 * MONSTER_FIELDS + f];
+        want[room10 + 2 * MONSTER_FIELDS + f] = 251; // the freed slot: never written
+    }
+    want[room10 + MONSTER_FIELDS + FIELD_START_FRAME] = 41; // frame 40, stored one higher
+    want[room10 + MONSTER_FIELDS + FIELD_SPEED] = 2;
+    want[FIXTURE_ROOM * ROOM_BLOCK + SLOT_RL] = 253;
+    std::remove(BACK);
+    ToolRun run = run_worldtool({"import-tiled", PROJECT, BACK});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(first_difference(read_file(BACK), want), -1);
+}
+
+// ---------------------------------------------------------------------------
 // Refusals
 // ---------------------------------------------------------------------------
 
