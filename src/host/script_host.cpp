@@ -6,9 +6,11 @@
  * at once; the display is a memory bitmap and a palette record.
  */
 #include "host.h"
+#include "pacing.h"
 #include "pointer.h"
 #include "script_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -42,6 +44,7 @@ static bool over_room = true;
 static int wheel_notches;
 static bool close_request;
 static PALETTE palette_record;
+static bool paced = false;          // waits go through pacing (script_start_pacing)
 static long yields_in_a_row;
 
 // ---------------------------------------------------------------------------
@@ -77,6 +80,7 @@ void host_close_display() {
 }
 
 void script_reset() {
+    paced = false;
     for (bool &k : key_down)
         k = false;
     key_buffer.clear();
@@ -251,12 +255,97 @@ bool host_close_requested() { return close_request; }
 void host_clear_close_request() { close_request = false; }
 
 // ---------------------------------------------------------------------------
+// Paced runs: the window host's sleeping on the script's own clock
+// ---------------------------------------------------------------------------
+
+struct Arrival {
+    int64_t at;
+    std::function<void()> input;
+};
+
+static int64_t clock_now_us = 0;      // the script's clock
+static int64_t work_per_wait_us = 0;  // what each stretch of work between waits takes
+static std::deque<Arrival> to_come;   // not yet come, in time order
+static std::deque<Arrival> come;      // come, not yet taken in
+std::vector<size_t> script_arrivals_taken;
+long script_sleeps = 0;
+long script_shows = 0;
+
+static int64_t script_clock() { return clock_now_us; }
+
+// Files the arrivals whose time has come.
+static void file_arrivals() {
+    while (!to_come.empty() && to_come.front().at <= clock_now_us) {
+        come.push_back(std::move(to_come.front()));
+        to_come.pop_front();
+        pacing_arrived();
+    }
+}
+
+// Sleeps: the clock jumps to `until`, or to the next arrival before it.
+static void script_sleep(int64_t until) {
+    script_sleeps++;
+    if (!to_come.empty() && (until < 0 || to_come.front().at <= until))
+        clock_now_us = std::max(clock_now_us, to_come.front().at);
+    else if (until < 0)
+        throw ScriptExhausted("the editor sleeps for input the script never gives");
+    else
+        clock_now_us = std::max(clock_now_us, until);
+    file_arrivals();
+}
+
+static void script_show() { script_shows++; }
+
+static const PacingPlatform SCRIPT_PACING = {script_clock, file_arrivals, script_sleep,
+                                             script_show};
+
+void script_start_pacing(int64_t work_us) {
+    paced = true;
+    clock_now_us = 0;
+    work_per_wait_us = work_us;
+    to_come.clear();
+    come.clear();
+    script_arrivals_taken.clear();
+    script_sleeps = script_shows = 0;
+    pacing_start(&SCRIPT_PACING);
+}
+
+void script_stop_pacing() { paced = false; }
+
+void script_arrive(int64_t at_us, std::function<void()> input) {
+    auto later = std::upper_bound(to_come.begin(), to_come.end(), at_us,
+                                  [](int64_t t, const Arrival &a) { return t < a.at; });
+    to_come.insert(later, Arrival{at_us, std::move(input)});
+}
+
+int64_t script_clock_us() { return clock_now_us; }
+
+int64_t script_editor_clock_us() { return pacing_editor_now(); }
+
+// A paced wait: the pass's work, the present when one is due, then the
+// wait, taking in what came by its end.
+static void paced_wait(int ms) {
+    clock_now_us += work_per_wait_us;
+    if (pacing_present_due(ms)) {
+        pacing_presented();
+        script_presents++;
+    }
+    for (int n = pacing_wait(ms); n > 0 && !come.empty(); n--) {
+        come.front().input();
+        come.pop_front();
+        script_arrivals_taken.push_back(script_waits.size() - 1);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Time
 // ---------------------------------------------------------------------------
 
 void host_rest(int ms) {
     yields_in_a_row = 0;
     script_waits.push_back(ms);
+    if (paced)
+        paced_wait(ms);
     if (script_on_wait)
         script_on_wait(ms);
     host_sample_pointer();
@@ -266,6 +355,8 @@ void host_yield() {
     script_yields++;
     if (++yields_in_a_row > script_yield_limit)
         throw ScriptExhausted("the editor waits for a key the script never gives");
+    if (paced)
+        paced_wait(1);
     if (script_on_wait)
         script_on_wait(0);
 }

@@ -11,6 +11,7 @@
  */
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,25 @@ extern std::function<void(int ms)> script_on_wait;
 // Called by host_readkey when the buffer is empty; returns the key value.
 // Without it an empty buffer throws ScriptExhausted.
 extern std::function<int()> script_on_empty_readkey;
+
+// Paced runs: every wait goes through the window host's pacing on a clock
+// of the script's own, so a test sees the window host's sleeping.  Each
+// stretch of work between waits takes `work_us` on that clock; a sleep
+// jumps it to the time pacing wakes at, or to the next arrival.  Input given
+// with script_arrive comes at its time and is taken in where pacing says.
+// Ended by script_stop_pacing or script_reset.
+void script_start_pacing(int64_t work_us);
+void script_stop_pacing();
+// Input that comes at `at_us` on the script's clock: `input` sets keys,
+// buttons or the pointer, as a test would between passes.
+void script_arrive(int64_t at_us, std::function<void()> input);
+int64_t script_clock_us();        // the script's clock
+int64_t script_editor_clock_us(); // the editor's clock
+// For every arrival taken in, in order: the index in script_waits of the
+// wait at whose end it was taken in.
+extern std::vector<size_t> script_arrivals_taken;
+extern long script_sleeps; // sleeps of the paced run
+extern long script_shows;  // times the display would have been updated
 
 // What the editor did.
 extern std::vector<int> script_waits;                 // every host_rest, in order

@@ -9,18 +9,9 @@
  * its own about a thousand times a second and made a round trip to the X
  * server every 10 ms).
  *
- * Time.  The editor runs in passes separated by waits; a wait of ms
- * milliseconds moves the editor's clock on by ms plus the work done since
- * the last wait, exactly as real time would move.  The editor may fall
- * behind real time but never runs ahead of it: a wait that ends later than
- * now sleeps.  It does not wake when the wait ends, though, but only when
- * something could be seen: at the next present (the picture is shown at
- * most about 60 times a second) or when input comes.  The passes owed for
- * the time slept then run back to back.  Input is stamped with the real
- * time it came and taken in at the end of the first wait that ends after
- * it, so each pass sees what it would have seen in real time: the same
- * keys, buttons and pointer, the same waits, palette steps and animation
- * phase at every present.  Only the moment the work is done moves.
+ * Time is the editor's own (pacing.h): the thread sleeps only until the
+ * next present that can show something or until input comes, and then runs
+ * the passes owed back to back, each seeing the input it would have seen.
  *
  * The editor draws into a 360 x 240 8-bit memory bitmap.  A present turns
  * what changed since the last one into the window's pixels, each picture
@@ -39,6 +30,7 @@
  * the panel.
  */
 #include "host.h"
+#include "pacing.h"
 #include "pointer.h"
 
 #include <SDL.h>
@@ -58,15 +50,8 @@ int pointer_x = 0;
 int pointer_y = 0;
 
 enum {
-    FRAME_US = 16000,      // the shortest time between two presents of a pass
-    SEEN_WAIT_MS = 40,     // waits this long show the picture first
     YIELD_MS = 1,          // a question loop's look at the keys
-    WAKE_LATE_US = 1000,   // wake this much after a present is due, so that
-                           // the work of the passes before it is caught up
-    PUMP_EVERY_US = 1000,  // while catching up, look for input this often
     KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
-    MOST_BEHIND_US = 250000, // further behind, the editor was stopped: the
-                             // time it lost is not made up
     ENTRY_WORDS = PAL_SIZE / 64,
 };
 
@@ -88,21 +73,8 @@ enum { MAX_BANDS = PICTURE_H };
 static SDL_Rect unsent[MAX_BANDS];
 static int unsent_count = 0;
 
-// The editor's clock and real time, in microseconds from the display's
-// opening.  virtual_us is the editor's time when it last came back from a
-// wait (at real time back_us).
-static std::chrono::steady_clock::time_point clock_origin;
-static int64_t virtual_us = 0;
-static int64_t back_us = 0;
-static int64_t last_present_us = 0; // editor's time of the last present
-static int64_t last_pump_us = 0;    // real time input was last looked for
-
-// Input as it came, stamped with its real time, not yet taken in.
-struct StampedEvent {
-    int64_t at;
-    SDL_Event event;
-};
-static std::deque<StampedEvent> arrived;
+// Input as it came, in order, not yet taken in (pacing keeps the stamps).
+static std::deque<SDL_Event> arrived;
 
 // Input as the editor sees it.
 static char key_held[KEY_MAX];
@@ -206,15 +178,12 @@ static int key_character(const SDL_Keysym &k) {
 // Events
 // ---------------------------------------------------------------------------
 
-// Real time in microseconds since the display opened.
-static int64_t real_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                  clock_origin)
+// The system's monotonic clock in microseconds.
+static int64_t clock_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-// The editor's time now: its time at the last wait plus the work since.
-static int64_t editor_now_us() { return virtual_us + (real_us() - back_us); }
 
 // Takes in one input event: the editor sees it from now on.
 static void take_in(const SDL_Event &e) {
@@ -281,9 +250,10 @@ static bool is_input(const SDL_Event &e) {
 
 // Files one event as it comes: input waits for its time, the window's own
 // events are handled at once.
-static void file_event(const SDL_Event &e, int64_t at) {
+static void file_event(const SDL_Event &e) {
     if (is_input(e)) {
-        arrived.push_back(StampedEvent{at, e});
+        arrived.push_back(e);
+        pacing_arrived();
         return;
     }
     // The display threw the window's pixels away; the surface still holds
@@ -292,41 +262,48 @@ static void file_event(const SDL_Event &e, int64_t at) {
         SDL_UpdateWindowSurface(window);
 }
 
-// Files everything the window has reported.
-static void look_for_input() {
-    last_pump_us = real_us();
-    // One look at the display, then what it brought (SDL_PollEvent would
-    // look again for every event).
-    SDL_PumpEvents();
+// Files what SDL has already read from the display.
+static void file_queued_events() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        file_event(e, last_pump_us);
+        file_event(e);
 }
 
-// Takes in the input that came by the editor's time `t`.
-static void take_in_until(int64_t t) {
-    while (!arrived.empty() && arrived.front().at <= t) {
-        take_in(arrived.front().event);
+// Files everything the window has reported: one look at the display, then
+// what it brought (SDL_PollEvent would look again for every event).
+static void look_for_input() {
+    SDL_PumpEvents();
+    file_queued_events();
+}
+
+// Sleeps until the clock reads `until` (for ever when negative), or until
+// input comes.
+static void sleep_for_input(int64_t until) {
+    SDL_Event e;
+    if (until < 0) {
+        if (!SDL_WaitEvent(&e))
+            return;
+    } else {
+        int64_t left = until - clock_us();
+        if (left <= 0 || !SDL_WaitEventTimeout(&e, (int)((left + 999) / 1000)))
+            return;
+    }
+    file_event(e);
+    file_queued_events();
+}
+
+// Takes in the oldest `n` inputs that came.
+static void take_in_oldest(int n) {
+    for (; n > 0 && !arrived.empty(); n--) {
+        take_in(arrived.front());
         arrived.pop_front();
     }
 }
 
-// Sleeps at most until real time `until`, or until input comes.  False when
-// nothing came.
-static bool sleep_for_input(int64_t until) {
-    int64_t left = until - real_us();
-    if (left <= 0)
-        return false;
-    SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, (int)((left + 999) / 1000)))
-        return false;
-    int64_t at = real_us();
-    file_event(e, at);
-    // The rest of what came with it is already in SDL's queue.
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        file_event(e, at);
-    return true;
-}
+static void update_display();
+
+static const PacingPlatform WINDOW_PACING = {clock_us, look_for_input, sleep_for_input,
+                                             update_display};
 
 // ---------------------------------------------------------------------------
 // Start and end
@@ -401,9 +378,8 @@ bool host_open_display() {
     clear_to_color(editor_screen, 0);
     shown_valid = false;
     unsent_count = 0;
-    clock_origin = std::chrono::steady_clock::now();
-    virtual_us = back_us = last_present_us = last_pump_us = 0;
     arrived.clear();
+    pacing_start(&WINDOW_PACING);
     return true;
 }
 
@@ -476,38 +452,23 @@ void host_set_cursor(int col, int row) {
 }
 
 static void present_picture();
-static void update_display();
 
 int host_readkey() {
     present_picture();
-    int64_t now = editor_now_us();
     look_for_input();
-    // The keys typed by now first, then the input that comes, in order;
-    // the editor's clock moves on to the key it reads.
-    take_in_until(now);
+    // The keys typed by now first, then the input that comes, in order.
+    take_in_oldest(pacing_came_by_now());
     while (key_buffer.empty()) {
-        if (arrived.empty()) {
-            update_display();
-            SDL_Event e;
-            if (SDL_WaitEvent(&e))
-                file_event(e, real_us());
-            look_for_input();
-            continue;
-        }
-        if (arrived.front().at > now)
-            now = arrived.front().at;
-        take_in(arrived.front().event);
-        arrived.pop_front();
+        pacing_next_input();
+        take_in_oldest(1);
     }
-    virtual_us = now;
-    back_us = real_us();
     int value = key_buffer.front();
     key_buffer.pop_front();
     return value;
 }
 
 void host_clear_keybuf() {
-    take_in_until(editor_now_us());
+    take_in_oldest(pacing_came_by_now());
     key_buffer.clear();
     // A flush also forgets the keys that are held.
     for (char &k : key_held)
@@ -534,70 +495,21 @@ void host_set_title(const char *title) {
 // Time
 // ---------------------------------------------------------------------------
 
-// Moves real time's origin on by `us` (and the times taken from it), for an
-// editor that could not run (stopped, or the machine asleep): as with real
-// waits, the passes it missed are not run afterwards.
-static void lose_time(int64_t us) {
-    clock_origin += std::chrono::microseconds(us);
-    back_us -= us;
-    last_pump_us -= us;
-    for (StampedEvent &s : arrived)
-        s.at -= us;
-}
-
-// The editor's time of the next present if the waits to come are as long as
-// this one (ending at `end`, `wait_us` long): the first wait to begin a
-// frame after the last present.
-static int64_t next_present_us(int64_t end, int64_t wait_us) {
-    int64_t due = last_present_us + FRAME_US;
-    if (end >= due || wait_us <= 0)
-        return end;
-    return end + (due - end + wait_us - 1) / wait_us * wait_us;
-}
-
-// The end of a wait of `wait_us` that began at the editor's time `begin`:
-// at once while the editor is behind real time, otherwise asleep until the
-// next present or until input comes after the wait's end.  Input that came
-// by the end is taken in.
-static void wait_until(int64_t begin, int64_t wait_us) {
-    int64_t end = begin + wait_us;
-    virtual_us = end;
-    int64_t now = real_us();
-    if (now - end > MOST_BEHIND_US)
-        lose_time(now - end);
-    if (end > now || now - last_pump_us >= PUMP_EVERY_US)
-        look_for_input();
-    if (end > now) {
-        update_display();
-        int64_t wake = next_present_us(end, wait_us) + WAKE_LATE_US;
-        for (;;) {
-            now = real_us();
-            // Input that came before the end is seen at the end; input after
-            // it wakes the editor to catch up to it.
-            if (!arrived.empty() && arrived.back().at >= end && now >= end)
-                break;
-            int64_t until = arrived.empty() ? (wake > end ? wake : end) : end;
-            if (now >= until)
-                break;
-            sleep_for_input(until);
-        }
-    }
-    take_in_until(end);
-    back_us = real_us();
-}
-
 void host_rest(int ms) {
-    int64_t begin = editor_now_us();
-    if (ms >= SEEN_WAIT_MS || begin - last_present_us >= FRAME_US)
+    if (!window)
+        return;
+    if (pacing_present_due(ms))
         present_picture();
-    wait_until(editor_now_us(), (int64_t)ms * 1000);
+    take_in_oldest(pacing_wait(ms));
     host_sample_pointer();
 }
 
 void host_yield() {
-    if (editor_now_us() - last_present_us >= FRAME_US)
+    if (!window)
+        return;
+    if (pacing_present_due(YIELD_MS))
         present_picture();
-    wait_until(editor_now_us(), (int64_t)YIELD_MS * 1000);
+    take_in_oldest(pacing_wait(YIELD_MS));
 }
 
 // ---------------------------------------------------------------------------
@@ -848,9 +760,9 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
 // Brings the window surface up to date with editor_screen and the palette
 // record; the display sees it at the next update_display.
 static void present_picture() {
-    last_present_us = editor_now_us();
     if (!editor_screen || !window)
         return;
+    pacing_presented();
     SDL_Surface *surface = SDL_GetWindowSurface(window);
     if (!surface)
         return;

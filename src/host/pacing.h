@@ -1,0 +1,65 @@
+/*
+ * Pacing: the editor's own clock, and when a host with real time lets the
+ * editor's thread sleep.
+ *
+ * The editor runs in passes separated by waits.  A wait of ms milliseconds
+ * moves the editor's clock on by ms plus the work done since the last wait,
+ * as real time would move.  The editor may fall behind real time but never
+ * runs ahead of it: a wait that ends later than now sleeps, and it sleeps
+ * on past its end until the next present is due or input comes.  The passes
+ * owed for that time then run back to back.  Input is stamped with the time
+ * it came and taken in at the end of the first wait that ends at or after
+ * it, so every pass sees what it would have seen had each wait slept its
+ * own length: the same keys and pointer, the same waits, the same palette
+ * steps and animation phase at every present.
+ *
+ * The host owns the input itself, in the order it came; pacing keeps only
+ * its stamps and says how many to take in.  The window host runs this on
+ * the system's clock; the script host can run it on a clock of its own, so
+ * that tests see the window host's sleeping.
+ */
+#pragma once
+
+#include <cstdint>
+
+// What pacing needs of a host.
+struct PacingPlatform {
+    int64_t (*now_us)();             // a monotonic clock
+    void (*look)();                  // files the input that has come, without waiting
+    void (*sleep)(int64_t until_us); // waits until now_us() >= until_us or input comes
+                                     // (until_us < 0: until input comes), filing it
+    void (*show)();                  // hands the display what was presented
+};
+
+// Starts the editor's clock at 0, now; nothing filed.
+void pacing_start(const PacingPlatform *platform);
+
+// The editor's time now, in microseconds.
+int64_t pacing_editor_now();
+
+// Whether a wait of `wait_ms` beginning now shows the picture first: a wait
+// long enough to be seen, or a frame since the last present.
+bool pacing_present_due(int wait_ms);
+// The picture was presented now.
+void pacing_presented();
+
+// The host files one input: it came now.
+void pacing_arrived();
+// Inputs filed and not yet taken in.
+int pacing_filed();
+
+// The wait of `wait_ms`, beginning now.  Returns how many of the filed
+// inputs (the oldest first) the host takes in at its end.
+int pacing_wait(int wait_ms);
+
+// How many filed inputs came by the editor's time now (for a flush of the
+// keys).
+int pacing_came_by_now();
+
+// The next input, waiting for one if none is filed: the editor's clock moves
+// on to the time it came.  The host takes in exactly one.
+void pacing_next_input();
+
+// Waits to come and sleeps, since the start (for tests and benchmarks).
+extern long pacing_waits;
+extern long pacing_sleeps;

@@ -1,0 +1,133 @@
+/*
+ * Pacing: the window host's sleeping, run on the script host's own clock.
+ * A run whose idle passes are slept through and caught up back to back
+ * must end exactly as the same input given pass by pass: the same world,
+ * screen and palette counter; every input taken in at the end of the first
+ * wait that ends after it came; and far fewer sleeps than waits.
+ */
+#include "support/editor_fixture.h"
+
+#include "canvas/palette_cycle.h"
+#include "editor/main_loop.h"
+#include "world/world_file.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// One input at a time on the script's clock (microseconds).
+struct TimedInput {
+    int64_t at;
+    std::function<void()> input;
+};
+
+// Paging the tile strip, painting and erasing with the mouse, stepping the
+// background colour, moving a room and back, then resting.
+std::vector<TimedInput> session() {
+    return {
+        {30000, [] { script_key(KEY_A, true); }},
+        {75000, [] { script_key(KEY_A, false); }},
+        {200000, [] { script_pointer(3, 4); }},
+        {210000, [] { script_buttons(1); }},
+        {231000, [] { script_pointer(6, 4); }},
+        {260000, [] { script_buttons(0); }},
+        {400000, [] { script_key(KEY_B, true); }},
+        {430000, [] { script_key(KEY_B, false); }},
+        {600000, [] { script_key(KEY_RIGHT, true); }},
+        {640000, [] { script_key(KEY_RIGHT, false); }},
+        {900000, [] { script_key(KEY_LEFT, true); }},
+        {930000, [] { script_key(KEY_LEFT, false); }},
+        {1100000, [] { script_pointer(10, 2); }},
+        {1105000, [] { script_buttons(2); }},
+        {1150000, [] { script_buttons(0); }},
+    };
+}
+
+enum : int64_t { RUN_US = 2000000 };
+
+// What a run leaves.
+struct Outcome {
+    std::vector<unsigned char> world, screen;
+    int palette_counter = 0;
+    size_t waits = 0;
+    long presents = 0;
+};
+
+Outcome outcome() {
+    Outcome o;
+    o.world.resize(WORLD_FILE_SIZE);
+    encode_world(o.world.data());
+    for (int y = 0; y < PICTURE_H; y++)
+        o.screen.insert(o.screen.end(), editor_screen->line[y], editor_screen->line[y] + PICTURE_W);
+    o.palette_counter = palette_cycle;
+    o.waits = script_waits.size();
+    o.presents = script_presents;
+    return o;
+}
+
+class PacingTest : public EditorTest {};
+
+TEST_F(PacingTest, SleptIdlePassesEndAsTheSameInputPassByPass) {
+    for (int64_t work_us : {0, 40}) {
+        SCOPED_TRACE("work between waits " + std::to_string(work_us) + " us");
+        ASSERT_TRUE(open_headless_editor());
+        std::vector<TimedInput> inputs = session();
+        Outcome start = outcome();
+
+        // Paced: the window host's sleeping, on the script's clock.
+        script_start_pacing(work_us);
+        for (const TimedInput &t : inputs)
+            script_arrive(t.at, t.input);
+        std::vector<int64_t> wait_ends;
+        script_on_wait = [&](int) { wait_ends.push_back(script_editor_clock_us()); };
+        long passes = 0;
+        while (script_editor_clock_us() < RUN_US) {
+            run_pass();
+            passes++;
+        }
+        script_on_wait = nullptr;
+        script_stop_pacing();
+        Outcome paced = outcome();
+        std::vector<size_t> taken = script_arrivals_taken;
+        long sleeps = script_sleeps;
+        ASSERT_EQ(taken.size(), inputs.size());
+
+        // Each input at the end of the first wait that ends after it came
+        // (with no work between waits a sleep wakes exactly at its time).
+        for (size_t i = 0; i < inputs.size(); i++) {
+            EXPECT_GE(wait_ends[taken[i]], inputs[i].at) << "input " << i;
+            if (work_us == 0 && taken[i] > 0) {
+                EXPECT_LT(wait_ends[taken[i] - 1], inputs[i].at) << "input " << i;
+            }
+        }
+        // The editor slept through its idle passes: about one sleep for
+        // every present, not one for every wait.
+        EXPECT_LT(sleeps * 3, (long)paced.waits);
+        EXPECT_LE(sleeps, paced.presents + 2 * (long)inputs.size() + 2);
+
+        // Pass by pass: the same input at the same waits, no clock at all.
+        ASSERT_TRUE(open_headless_editor());
+        size_t next = 0;
+        script_on_wait = [&](int) {
+            size_t index = script_waits.size() - 1;
+            while (next < inputs.size() && taken[next] == index)
+                inputs[next++].input();
+        };
+        for (long p = 0; p < passes; p++)
+            run_pass();
+        script_on_wait = nullptr;
+        Outcome stepped = outcome();
+
+        // The input did something: a stroke painted, a cell erased.
+        EXPECT_FALSE(paced.world == start.world);
+        EXPECT_EQ(next, inputs.size());
+        EXPECT_EQ(stepped.waits, paced.waits);
+        EXPECT_EQ(stepped.palette_counter, paced.palette_counter);
+        EXPECT_TRUE(stepped.world == paced.world) << "the worlds differ";
+        EXPECT_TRUE(stepped.screen == paced.screen) << "the screens differ";
+    }
+}
+
+} // namespace
