@@ -7,12 +7,15 @@
  * one object too many reads the end-of-file value as a type (and calls an
  * empty loader), a file cut short makes the pre-3.0 reader free twice, and
  * a huge size is allocated as it stands.  So the walk counts the objects the
- * file really holds, compares every size with what is left, and accepts
- * only object types whose payload it can check.  It is stricter than Allegro
- * where Allegro would only read garbage (bytes after the last object, a
- * bitmap whose pixels are missing).
+ * file really holds, compares every size with what is left, and has every
+ * payload checked the way its type's reader will take it (object_payloads).
+ * It is stricter than Allegro where Allegro would only read garbage (bytes
+ * after the last object, a bitmap whose pixels are missing).
  */
 #include "datafile_check.h"
+
+#include "datafile_bytes.h"
+#include "object_payloads.h"
 
 #include "world/file_io.h"
 
@@ -32,37 +35,6 @@ const size_t MAX_BODY_BYTES = 256u << 20;
 // level).
 const int MAX_NESTING = 8;
 
-// ---------------------------------------------------------------------------
-// Reading big-endian integers from a slice of bytes
-// ---------------------------------------------------------------------------
-
-struct Slice {
-    const unsigned char *p;
-    size_t size;
-    size_t pos = 0;
-
-    size_t left() const { return size - pos; }
-    bool has(size_t n) const { return left() >= n; }
-    long get32() {
-        uint32_t v = (uint32_t)p[pos] << 24 | (uint32_t)p[pos + 1] << 16 |
-                     (uint32_t)p[pos + 2] << 8 | p[pos + 3];
-        pos += 4;
-        return (long)(int32_t)v;
-    }
-    long get16() {
-        long v = (long)p[pos] << 8 | p[pos + 1];
-        pos += 2;
-        return v;
-    }
-    std::string tag() {
-        std::string t((const char *)p + pos, 4);
-        pos += 4;
-        return t;
-    }
-};
-
-std::string num(long n) { return std::to_string(n); }
-
 // "object 12", or "object 3/12" for object 12 of the datafile nested in
 // object 3.
 std::string object_name(const std::string &prefix, long index) {
@@ -81,42 +53,6 @@ bool printable_tag(const std::string &t) {
     return true;
 }
 
-// Bytes per stored pixel for a "BMP " depth, or 0 for a depth Allegro cannot
-// read.
-int bytes_per_pixel(long depth) {
-    switch (depth) {
-    case 8:
-        return 1;
-    case 15:
-    case 16:
-        return 2;
-    case 24:
-        return 3;
-    case 32:
-    case -32: // 32-bit with alpha
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-// A bitmap payload: depth, width, height, pixels.
-std::string check_bmp_payload(const std::string &what, Slice s) {
-    if (!s.has(6))
-        return what + ": bitmap header cut short";
-    long depth = (int16_t)s.get16();
-    long w = s.get16(), h = s.get16();
-    int bpp = bytes_per_pixel(depth);
-    if (bpp == 0)
-        return what + ": bitmap of unknown colour depth " + num(depth);
-    if (w == 0 || h == 0)
-        return what + ": bitmap of " + num(w) + " x " + num(h);
-    if ((unsigned long long)w * h * bpp > s.left())
-        return what + ": bitmap pixels cut short (" + num(w) + " x " + num(h) + " at depth " +
-               num(depth) + ")";
-    return "";
-}
-
 std::string walk_objects(Slice &s, const std::string &prefix, int nesting);
 
 // One object's payload, by its type.
@@ -127,14 +63,7 @@ std::string check_payload(const std::string &what, const std::string &type, Slic
             return what + ": datafiles nested too deeply";
         return walk_objects(payload, prefix, nesting + 1);
     }
-    if (type == "BMP ")
-        return check_bmp_payload(what, payload);
-    // Types whose loaders parse their payload further.  The editor uses
-    // none of them, and their layouts are not checked here.
-    for (const char *t : {"FONT", "SAMP", "MIDI", "RLE ", "CMP ", "XCMP"})
-        if (type == t)
-            return what + " is of type \"" + type + "\", which this editor does not load";
-    return ""; // anything else loads as raw bytes
+    return check_object_payload(what, type, payload);
 }
 
 // Who declares a count: "" for the file itself, "nested datafile 3 " for
@@ -257,59 +186,6 @@ std::string walk_objects(Slice &s, const std::string &prefix, int nesting) {
 // The pre-3.0 format ("all.")
 // ---------------------------------------------------------------------------
 
-// The payload length of an old object with type `code` starting at the
-// slice's position, or a fault.  Sets *length.
-std::string old_payload_length(const std::string &what, long code, Slice s, size_t *length) {
-    size_t head = 0; // bytes before the width
-    switch (code) {
-    case 7:  // PALETTE_256
-    case 11: // PALLETE
-        *length = 256 * 3;
-        return "";
-    case 6: // PALETTE_16
-        *length = 16 * 3;
-        return "";
-    case 8: // FONT_8x8
-        *length = 95 * 8;
-        return "";
-    case 0:    // DATA
-    case 15: { // FLI
-        if (!s.has(4))
-            return "cut short in " + what;
-        long n = s.get32();
-        if (n < 0)
-            return what + ": data of " + num(n) + " bytes";
-        *length = 4 + (size_t)n;
-        return "";
-    }
-    case 5: // SPRITE_256: a flags word first
-    case 4: // SPRITE_16
-        head = 2;
-        break;
-    case 2:  // BITMAP_16
-    case 3:  // BITMAP_256
-    case 10: // BITMAP
-    case 16: // C_SPRITE
-    case 17: // XC_SPRITE
-        break;
-    default:
-        return what + " has unknown type code " + num(code);
-    }
-    if (!s.has(head + 4))
-        return "cut short in " + what;
-    s.pos += head;
-    long w = s.get16(), h = s.get16();
-    if (w == 0 || h == 0)
-        return what + ": bitmap of " + num(w) + " x " + num(h);
-    size_t pixels;
-    if (code == 2 || code == 4)
-        pixels = (size_t)(w / 16) * 8 * (size_t)h; // 4 plane words per whole 16 pixels
-    else
-        pixels = (size_t)w * (size_t)h;
-    *length = head + 4 + pixels;
-    return "";
-}
-
 // A pre-3.0 datafile after its "all.": the count and every object.
 std::string walk_old(Slice &s) {
     if (!s.has(2))
@@ -323,7 +199,7 @@ std::string walk_old(Slice &s) {
             return "cut short in " + what;
         long code = s.get16();
         size_t length = 0;
-        std::string fault = old_payload_length(what, code, s, &length);
+        std::string fault = old_object_length(what, code, s, &length);
         if (!fault.empty())
             return fault;
         if (length > s.left())
@@ -341,7 +217,7 @@ std::string walk_old(Slice &s) {
         Slice probe = rest;
         long code = probe.get16();
         size_t length = 0;
-        if (!old_payload_length("", code, probe, &length).empty() || length > probe.left())
+        if (!old_object_length("", code, probe, &length).empty() || length > probe.left())
             break;
         probe.pos += length;
         rest = probe;

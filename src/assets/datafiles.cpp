@@ -109,10 +109,22 @@ static std::string check_tiles(DATAFILE *data) {
     return "";
 }
 
+// The number of monster frames: the bitmaps from entry 0 up to the first
+// object that is not one, at most as many as the strip keys reach.  What
+// follows them (a palette, the grabber's own object, sprites of other
+// sizes) is never drawn.
+static int frames_of(const DATAFILE *data) {
+    int n = 0;
+    while (n < MONSTER_STRIP_FRAMES && data[n].type == DAT_BITMAP)
+        n++;
+    return n;
+}
+
 static std::string check_monsters(DATAFILE *data) {
-    int n = object_count(data);
+    int n = frames_of(data);
     if (n == 0)
-        return "holds no monster frames";
+        return object_count(data) == 0 ? "holds no monster frames"
+                                       : "holds no monster frames (entry 0 is not a bitmap)";
     for (int e = 0; e < n; e++) {
         std::string fault = check_bitmap(data, e, 16, 16);
         if (!fault.empty())
@@ -186,7 +198,7 @@ std::string load_datafiles(const std::string &dir, int what) {
     }
     tile_count = object_count(tile_data);
     panel_count = object_count(panel_data);
-    monster_frame_count = object_count(monster_data);
+    monster_frame_count = monster_data ? frames_of(monster_data) : 0;
     return "";
 }
 

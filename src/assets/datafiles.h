@@ -2,7 +2,7 @@
  * The three graphics datafiles the editor draws from, loaded once at
  * start-up and kept for the whole run:
  *   qordata.dat  the pointer marker (0), the tiles (1..255), the palette (297)
- *   monsters.dat the 16 x 16 monster frames
+ *   monsters.dat the 16 x 16 monster frames (up to 172, then anything)
  *   rope.dat     the strip caps (28..31) and panel images (32..38, 40..42)
  *
  * Allegro 4.4's loader crashes on a damaged file, so every file's structure
@@ -25,7 +25,8 @@ extern DATAFILE *tile_data;
 extern DATAFILE *monster_data;
 extern DATAFILE *panel_data;
 
-// Number of frames in monsters.dat (every object of it is a frame, checked).
+// Number of frames in monsters.dat: its leading bitmaps, at most 172 (each
+// checked); the objects after them are not drawn.
 extern int monster_frame_count;
 
 // The last monster frame the keys may select: 171, or the datafile's last

@@ -305,8 +305,11 @@ std::vector<Damage> damages() {
     d.push_back({"empty file", {}, "too short to be a datafile"});
     d.push_back({"no wrapper", {'A', 'L', 'L', '.', 0, 0, 0, 0}, "no packfile header"});
     d.push_back({"unknown format", {'s', 'l', 'h', '.', 'a', 'b', 'c', 'd'}, "unknown format"});
-    d.push_back({"old unknown type code", packfile_bytes(plus(old_head(1, 99), {0, 0}), false),
-                 "object 0 has unknown type code 99"});
+    // A code the old reader does not know is read as data with a length.
+    d.push_back({"old unknown type code, data cut short",
+                 packfile_bytes(plus(old_head(1, 99), {0, 0}), false), "cut short in object 0"});
+    d.push_back({"old unknown type code, data whole",
+                 packfile_bytes(plus(old_head(1, 99), {0, 0, 0, 2, 7, 7}), false), ""});
     d.push_back({"old bitmap of 0 x 0", packfile_bytes(plus(old_head(1, 3), {0, 0, 0, 0}), false),
                  "object 0: bitmap of 0 x 0"});
     d.push_back({"old data larger than the file",
@@ -331,8 +334,8 @@ std::vector<Damage> damages() {
     d.push_back({"bitmap pixels missing",
                  one_object(plus(object_head("BMP ", 8, 8), {0, 8, 0, 2, 0, 2, 0, 0})),
                  "object 0: bitmap pixels cut short (2 x 2 at depth 8)"});
-    d.push_back({"font object", one_object(plus(object_head("FONT", 2, 2), {0, 8})),
-                 "object 0 is of type \"FONT\""});
+    d.push_back({"fixed font without its glyphs",
+                 one_object(plus(object_head("FONT", 2, 2), {0, 8})), "object 0: font cut short"});
     {
         std::vector<unsigned char> stream = lzss_compress(ramp(40, 1));
         d.push_back({"compressed object longer than its stream",
