@@ -29,6 +29,10 @@ ChildLoad load_in_child(const std::string &path) {
         if (null_fd >= 0)
             dup2(null_fd, 2);
         DATAFILE *data = load_datafile(path.c_str());
+        // Freed again, as the editor frees a file it refuses: some objects
+        // Allegro builds wrongly die only there.
+        if (data)
+            unload_datafile(data);
         _exit(data ? EXIT_LOADED : EXIT_NULL);
     }
     int status = 0;

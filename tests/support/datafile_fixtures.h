@@ -10,7 +10,8 @@
 
 enum ChildLoad { CHILD_LOADED, CHILD_NULL, CHILD_CRASHED };
 
-// Loads `path` with load_datafile in a forked child and says how it went:
+// Loads `path` with load_datafile in a forked child, frees it again, and
+// says how it went:
 // a datafile, NULL, or the child died (signal, abort, sanitizer report).
 // The library must have been started (host_start_library).
 ChildLoad load_in_child(const std::string &path);
