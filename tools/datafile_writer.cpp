@@ -204,11 +204,14 @@ std::vector<unsigned char> object_bytes(const DatObject &o, bool old_format) {
         append_bytes(v, payload);
         return v;
     }
-    if (!o.name.empty()) {
+    std::vector<std::pair<std::string, std::string>> props = o.properties;
+    if (props.empty() && !o.name.empty())
+        props.push_back({"NAME", o.name});
+    for (const auto &prop : props) {
         put_tag(v, "prop");
-        put_tag(v, "NAME");
-        put32(v, (uint32_t)o.name.size());
-        v.insert(v.end(), o.name.begin(), o.name.end());
+        put_tag(v, prop.first);
+        put32(v, (uint32_t)prop.second.size());
+        v.insert(v.end(), prop.second.begin(), prop.second.end());
     }
     put_tag(v, current_type(o));
     if (o.compressed) {

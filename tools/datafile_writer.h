@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DatObject {
@@ -29,6 +30,10 @@ struct DatObject {
 
     // Current format only.
     std::string name;        // written as a "NAME" property when not empty
+    // Properties as (4-character id, value), written in this order instead
+    // of `name` when not empty: an object kept from another file keeps all
+    // of its own.
+    std::vector<std::pair<std::string, std::string>> properties;
     bool compressed = false; // payload stored as its own LZSS stream
     std::string type;        // 4-character type instead of the kind's own ("" = by kind)
 

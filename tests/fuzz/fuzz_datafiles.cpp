@@ -5,8 +5,10 @@
  *
  * Start-up must either refuse the files with one line naming the file, or
  * load them; a loaded set then draws every tile and monster frame the strip
- * keys reach, the panel, the room view and a placed monster's pointer.
- * Nothing may crash or abort, in the checks or in Allegro behind them.
+ * keys reach, the panel, the room view and a placed monster's pointer, and
+ * every other object Allegro built is read through (sample data, MIDI
+ * tracks, fonts drawn, nested datafiles).  Nothing may crash or abort, in
+ * the checks or in Allegro behind them.
  */
 #include "fuzz_support.h"
 
@@ -89,6 +91,38 @@ static void start_and_draw() {
     fuzz_expect_variables_in_range();
 }
 
+// What read_other_objects read, kept so that the reads are made.
+volatile long object_sum;
+
+// Reads every object the editor does not draw as its users would: a
+// sound's samples, a tune's tracks, a font's glyphs drawn, a nested
+// datafile's objects; a wrongly built one shows under the sanitizers.
+static void read_other_objects(DATAFILE *data, BITMAP *canvas) {
+    long sum = 0;
+    for (int i = 0; data[i].type != DAT_END; i++) {
+        const DATAFILE &o = data[i];
+        fuzz_expect(o.dat != nullptr, "a loaded object without data");
+        if (o.type == DAT_FILE) {
+            read_other_objects((DATAFILE *)o.dat, canvas);
+        } else if (o.type == DAT_SAMPLE) {
+            const SAMPLE *s = (const SAMPLE *)o.dat;
+            size_t bytes = (size_t)s->len * (s->stereo ? 2 : 1) * (s->bits == 8 ? 1 : 2);
+            for (size_t k = 0; k < bytes; k++)
+                sum += ((const unsigned char *)s->data)[k];
+        } else if (o.type == DAT_MIDI) {
+            const MIDI *m = (const MIDI *)o.dat;
+            for (int t = 0; t < MIDI_TRACKS; t++)
+                for (int k = 0; k < m->track[t].len; k++)
+                    sum += m->track[t].data[k];
+        } else if (o.type == DAT_FONT) {
+            FONT *f = (FONT *)o.dat;
+            sum += text_length(f, " Aa0~");
+            textout_ex(canvas, f, " Aa0~", 0, 0, 15, 0);
+        }
+    }
+    object_sum = sum;
+}
+
 // One input: a datafile replaced, start-up, and what it drew or said.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz_setup();
@@ -113,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     "a start-up message about a file that was not damaged");
         fuzz_expect(!tile_data && !monster_data && !panel_data, "a refused start-up kept a datafile");
     } else {
+        BITMAP *canvas = create_bitmap_ex(8, 64, 32);
+        for (DATAFILE *d : {tile_data, monster_data, panel_data})
+            read_other_objects(d, canvas);
+        destroy_bitmap(canvas);
         unload_datafiles();
         start_and_draw();
         unload_datafiles();

@@ -7,7 +7,9 @@ Writes the seed corpus of the fuzz targets into tests/fuzz/corpus:
                world with eight monsters in every room, one a byte short,
                one longer, and an empty file;
   datafiles/   each sample datafile in both formats, plain and compressed,
-               behind the byte that tells the target which file it is.
+               and datafiles made by Allegro's dat (tests/fixtures/dat:
+               sounds, tunes, fonts, sprites of every kind beside the art),
+               each behind the byte that tells the target which file it is.
 
   tests/fuzz/make_corpus.py --sample-tool build/make-sample-data
 """
@@ -105,6 +107,17 @@ def main():
                 seed = "%s-%s" % (label, name)
                 with open(os.path.join(dats, seed), "wb") as f:
                     f.write(bytes([index]) + data)
+    # Made by dat: every file compressed object by object (a mutation then
+    # damages one object), and the plain panel file, which holds one object
+    # of every type.
+    fixtures = os.path.join(here, "..", "fixtures", "dat")
+    dat_seeds = [("objects-compressed", name) for name in ["qordata.dat", "monsters.dat", "rope.dat"]]
+    dat_seeds.append(("plain", "rope.dat"))
+    for folder, name in dat_seeds:
+        index = ["qordata.dat", "monsters.dat", "rope.dat"].index(name)
+        data = open(os.path.join(fixtures, folder, name), "rb").read()
+        with open(os.path.join(dats, "dat-%s-%s" % (folder, name)), "wb") as f:
+            f.write(bytes([index]) + data)
 
 
 if __name__ == "__main__":

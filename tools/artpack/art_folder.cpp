@@ -1,0 +1,365 @@
+/*
+ * Unpacking datafiles into the art folder and packing it back.
+ *
+ * Packing replaces only the entries the images stand for and writes every
+ * other object as it was read (type, properties, payload), so a game's own
+ * objects survive and a pack of the same images on the same files gives
+ * the same bytes.  A replaced entry keeps its properties (its name).
+ */
+#include "art_folder.h"
+
+#include "datafile_objects.h"
+#include "sheets.h"
+
+#include "assets/datafiles.h"
+#include "world/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+enum {
+    TILE_CELL = 8,
+    MONSTER_CELL = 16,
+    TILE_SHEET_COLUMNS = 16,
+    MONSTER_SHEET_COLUMNS = 8,
+    FIRST_TILE = 1,
+    LAST_TILE = 255,
+    TILE_FILE_OBJECTS = TILE_PALETTE_ENTRY + 1,
+    PANEL_FILE_OBJECTS = 43,
+    PALETTE_SWATCH = 16, // palette.png: 16 x 16 pixels, one of each colour
+};
+
+const int PANEL_ENTRIES[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42};
+const char *const FILE_NAMES[3] = {"qordata.dat", "monsters.dat", "rope.dat"};
+
+typedef std::vector<DatObject> Objects;
+typedef std::vector<std::pair<std::string, std::string>> Properties;
+
+ArtOutcome refused(const std::string &path, const std::string &fault) {
+    return ArtOutcome{1, path + ": " + fault};
+}
+
+ArtOutcome io_failed(const std::string &path, const std::string &fault) {
+    return ArtOutcome{2, path + ": " + fault};
+}
+
+std::string join(const std::string &dir, const std::string &name) {
+    return dir.empty() ? name : dir + "/" + name;
+}
+
+std::string panel_image(int entry) { return "panel-" + std::to_string(entry) + ".png"; }
+
+bool exists(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// 6-bit components to the 8-bit ones of a PNG, so that c / 4 gives them back.
+std::vector<unsigned char> palette_8bit(const std::vector<unsigned char> &rgb6) {
+    std::vector<unsigned char> rgb8;
+    for (unsigned char c : rgb6)
+        rgb8.push_back((unsigned char)(c << 2 | c >> 4));
+    return rgb8;
+}
+
+// ---------------------------------------------------------------------------
+// Unpacking
+// ---------------------------------------------------------------------------
+
+// An entry's 8-bit bitmap, or a fault naming the entry.
+std::string entry_bitmap(const Objects &objects, int entry, int &w, int &h,
+                         std::vector<unsigned char> &pixels) {
+    if (entry >= (int)objects.size())
+        return "has no entry " + std::to_string(entry);
+    if (!bitmap_of_object(objects[entry], w, h, pixels))
+        return "entry " + std::to_string(entry) + " is not an 8-bit bitmap";
+    return "";
+}
+
+} // namespace
+
+ArtOutcome list_datafile(const std::string &path, std::string &out) {
+    Objects objects;
+    std::string fault = read_datafile_objects(path, objects);
+    if (!fault.empty())
+        return refused(path, fault);
+    out += path + "\n";
+    char line[160];
+    for (size_t e = 0; e < objects.size(); e++) {
+        const DatObject &o = objects[e];
+        std::snprintf(line, sizeof line, "%5zu  %-32s %8zu bytes  %s\n", e,
+                      describe_object(o).c_str(), o.bytes.size(), property_of(o, "NAME").c_str());
+        out += line;
+    }
+    return ArtOutcome{};
+}
+
+ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
+    Objects files[3];
+    for (int f = 0; f < 3; f++) {
+        std::string path = join(data_dir, FILE_NAMES[f]);
+        std::string fault = read_datafile_objects(path, files[f]);
+        if (!fault.empty())
+            return refused(path, fault);
+    }
+    std::string tiles_path = join(data_dir, FILE_NAMES[0]);
+    std::vector<unsigned char> rgb6;
+    if ((int)files[0].size() <= TILE_PALETTE_ENTRY ||
+        !palette_of_object(files[0][TILE_PALETTE_ENTRY], rgb6))
+        return refused(tiles_path, "entry 297 is not a palette");
+    std::vector<unsigned char> palette = palette_8bit(rgb6);
+
+    if (mkdir(art_dir.c_str(), 0755) != 0 && errno != EEXIST)
+        return io_failed(art_dir, std::string("cannot make it: ") + std::strerror(errno));
+    std::vector<std::pair<std::string, IndexedImage>> images;
+
+    IndexedImage swatch;
+    swatch.w = swatch.h = PALETTE_SWATCH;
+    for (int i = 0; i < PALETTE_SWATCH * PALETTE_SWATCH; i++)
+        swatch.pixels.push_back((unsigned char)i);
+    swatch.palette = palette;
+    images.push_back({"palette.png", swatch});
+
+    IndexedImage pointer;
+    pointer.palette = palette;
+    std::string fault = entry_bitmap(files[0], POINTER_MARKER, pointer.w, pointer.h, pointer.pixels);
+    if (!fault.empty())
+        return refused(tiles_path, fault);
+    images.push_back({"pointer.png", pointer});
+
+    std::vector<Cell> tiles;
+    for (int e = FIRST_TILE; e <= LAST_TILE; e++) {
+        int w, h;
+        std::vector<unsigned char> px;
+        if (!(fault = entry_bitmap(files[0], e, w, h, px)).empty())
+            return refused(tiles_path, fault);
+        tiles.push_back(cell_of(w, h, px, TILE_CELL));
+    }
+    images.push_back({"tiles.png", make_sheet(tiles, TILE_CELL, TILE_SHEET_COLUMNS, palette)});
+
+    // The frames: the leading 8-bit bitmaps, as the editor counts them.
+    std::vector<Cell> frames;
+    for (int e = 0; e < (int)files[1].size() && e < MONSTER_STRIP_FRAMES; e++) {
+        int w, h;
+        std::vector<unsigned char> px;
+        if (!bitmap_of_object(files[1][e], w, h, px))
+            break;
+        frames.push_back(cell_of(w, h, px, MONSTER_CELL));
+    }
+    images.push_back(
+        {"monsters.png", make_sheet(frames, MONSTER_CELL, MONSTER_SHEET_COLUMNS, palette)});
+
+    for (int e : PANEL_ENTRIES) {
+        IndexedImage panel;
+        panel.palette = palette;
+        if (!(fault = entry_bitmap(files[2], e, panel.w, panel.h, panel.pixels)).empty())
+            return refused(join(data_dir, FILE_NAMES[2]), fault);
+        images.push_back({panel_image(e), panel});
+    }
+
+    for (const auto &image : images) {
+        std::string path = join(art_dir, image.first);
+        if (!(fault = write_indexed_png(path, image.second)).empty())
+            return io_failed(path, fault);
+    }
+    std::string listing;
+    for (int f = 0; f < 3; f++)
+        list_datafile(join(data_dir, FILE_NAMES[f]), listing);
+    std::string path = join(art_dir, "listing.txt");
+    if (!write_file_safely(path.c_str(), (const unsigned char *)listing.data(), listing.size()))
+        return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
+    return ArtOutcome{};
+}
+
+// ---------------------------------------------------------------------------
+// Packing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The images of one art folder, read as they are needed.
+struct ArtFolder {
+    std::string dir;
+    bool base = false; // entries without an image are kept, not blank
+
+    // Reads image `name`; *present false (and "") when it is missing and a
+    // base is given; otherwise "" or the fault.
+    std::string image(const std::string &name, IndexedImage &img, bool *present) const {
+        std::string path = join(dir, name);
+        *present = exists(path);
+        if (!*present)
+            return base ? "" : "missing (give --base DIR to keep the entries of existing datafiles)";
+        return read_indexed_png(path, img);
+    }
+};
+
+// The properties an entry had, so that its name survives.
+Properties properties_at(const Objects &objects, size_t entry) {
+    return entry < objects.size() ? objects[entry].properties : Properties();
+}
+
+// Puts `o` at `entry`, keeping the entry's properties.
+void replace(Objects &objects, size_t entry, DatObject o) {
+    o.properties = properties_at(objects, entry);
+    objects[entry] = o;
+}
+
+DatObject blank_bitmap(int w, int h, const std::string &name) {
+    DatObject o = dat_bitmap(w, h, std::vector<unsigned char>((size_t)w * h, 0));
+    o.name = name;
+    return o;
+}
+
+// A name of the form TILE_007.
+std::string numbered(const char *what, int n) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%s_%03d", what, n);
+    return s;
+}
+
+// qordata.dat: pointer, tiles, palette.
+ArtOutcome pack_tiles(const ArtFolder &art, Objects &objects) {
+    if (!art.base) {
+        objects.clear();
+        objects.push_back(blank_bitmap(TILE_CELL, TILE_CELL, "POINTER"));
+        for (int e = 1; e < TILE_PALETTE_ENTRY; e++)
+            objects.push_back(blank_bitmap(TILE_CELL, TILE_CELL, numbered("TILE", e)));
+        objects.push_back(blank_bitmap(1, 1, "PALETTE"));
+    }
+    IndexedImage img;
+    bool present = false;
+    std::string fault = art.image("palette.png", img, &present);
+    if (!fault.empty())
+        return refused(join(art.dir, "palette.png"), fault);
+    if (present) {
+        std::vector<unsigned char> rgb(768, 0);
+        for (size_t i = 0; i < img.palette.size() && i < rgb.size(); i++)
+            rgb[i] = (unsigned char)(img.palette[i] >> 2);
+        replace(objects, TILE_PALETTE_ENTRY, dat_palette(rgb));
+    }
+    if (!(fault = art.image("pointer.png", img, &present)).empty())
+        return refused(join(art.dir, "pointer.png"), fault);
+    if (present)
+        replace(objects, POINTER_MARKER, dat_bitmap(img.w, img.h, img.pixels));
+    if (!(fault = art.image("tiles.png", img, &present)).empty())
+        return refused(join(art.dir, "tiles.png"), fault);
+    if (present) {
+        std::vector<Cell> cells;
+        if (!(fault = cut_sheet(img, TILE_CELL, cells)).empty())
+            return refused(join(art.dir, "tiles.png"), fault);
+        if (cells.size() > LAST_TILE)
+            return refused(join(art.dir, "tiles.png"),
+                           std::to_string(cells.size()) + " tiles, more than the 255 tile entries");
+        for (size_t k = 0; k < cells.size(); k++)
+            replace(objects, FIRST_TILE + k, dat_bitmap(TILE_CELL, TILE_CELL, cells[k]));
+    }
+    return ArtOutcome{};
+}
+
+// monsters.dat: the frames replace the first entries, which must be
+// frames; more frames than the base holds are added after its last object
+// only when nothing but frames is there.
+ArtOutcome pack_monsters(const ArtFolder &art, const std::string &base_path, Objects &objects) {
+    if (!art.base)
+        objects.clear();
+    IndexedImage img;
+    bool present = false;
+    std::string path = join(art.dir, "monsters.png");
+    std::string fault = art.image("monsters.png", img, &present);
+    if (!fault.empty())
+        return refused(path, fault);
+    if (!present)
+        return ArtOutcome{};
+    std::vector<Cell> cells;
+    if (!(fault = cut_sheet(img, MONSTER_CELL, cells)).empty())
+        return refused(path, fault);
+    if (cells.size() > (size_t)MONSTER_STRIP_FRAMES)
+        return refused(path, std::to_string(cells.size()) +
+                                 " frames, more than the 172 the editor shows");
+    for (size_t k = 0; k < cells.size(); k++) {
+        DatObject frame = dat_bitmap(MONSTER_CELL, MONSTER_CELL, cells[k]);
+        if (k < objects.size()) {
+            if (objects[k].kind != DatObject::BITMAP && objects[k].type != "BMP ")
+                return refused(path, "frame " + std::to_string(k) + " would replace entry " +
+                                         std::to_string(k) + " of " + base_path + ", a \"" +
+                                         objects[k].type + "\" object");
+            replace(objects, k, frame);
+        } else {
+            frame.name = numbered("FRAME", (int)k);
+            objects.push_back(frame);
+        }
+    }
+    return ArtOutcome{};
+}
+
+// rope.dat: the strip caps and panel images.
+ArtOutcome pack_panel(const ArtFolder &art, Objects &objects) {
+    if (!art.base) {
+        objects.clear();
+        for (int e = 0; e < PANEL_FILE_OBJECTS; e++)
+            objects.push_back(blank_bitmap(1, 1, numbered("PANEL", e)));
+    }
+    for (int e : PANEL_ENTRIES) {
+        IndexedImage img;
+        bool present = false;
+        std::string name = panel_image(e);
+        std::string fault = art.image(name, img, &present);
+        if (!fault.empty())
+            return refused(join(art.dir, name), fault);
+        if (present)
+            replace(objects, (size_t)e, dat_bitmap(img.w, img.h, img.pixels));
+    }
+    return ArtOutcome{};
+}
+
+} // namespace
+
+ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
+                    const std::string &base_dir, bool compressed) {
+    ArtFolder art{art_dir, !base_dir.empty()};
+    Objects files[3];
+    if (art.base)
+        for (int f = 0; f < 3; f++) {
+            std::string path = join(base_dir, FILE_NAMES[f]);
+            std::string fault = read_datafile_objects(path, files[f]);
+            if (!fault.empty())
+                return refused(path, fault);
+        }
+    // Entries the editor needs must exist before they are replaced.
+    if (art.base && (int)files[0].size() < TILE_FILE_OBJECTS)
+        return refused(join(base_dir, FILE_NAMES[0]), "holds " + std::to_string(files[0].size()) +
+                                                          " objects, needs 298");
+    if (art.base && (int)files[2].size() < PANEL_FILE_OBJECTS)
+        return refused(join(base_dir, FILE_NAMES[2]), "holds " + std::to_string(files[2].size()) +
+                                                          " objects, needs 43");
+    ArtOutcome out = pack_tiles(art, files[0]);
+    if (out.status == 0)
+        out = pack_monsters(art, join(base_dir, FILE_NAMES[1]), files[1]);
+    if (out.status == 0)
+        out = pack_panel(art, files[2]);
+    if (out.status != 0)
+        return out;
+    if (files[1].empty())
+        return refused(join(art_dir, "monsters.png"), "missing, and no monster frames to keep");
+
+    if (mkdir(out_dir.c_str(), 0755) != 0 && errno != EEXIST)
+        return io_failed(out_dir, std::string("cannot make it: ") + std::strerror(errno));
+    for (int f = 0; f < 3; f++) {
+        std::string path = join(out_dir, FILE_NAMES[f]);
+        std::vector<unsigned char> bytes = datafile_bytes(files[f], DatFormat{false, compressed});
+        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size()))
+            return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
+    }
+    // What the editor will say of them, said now.
+    if (!start_datafile_library())
+        return ArtOutcome{2, "cannot start Allegro"};
+    std::string fault = load_datafiles(out_dir, NEED_ALL);
+    unload_datafiles();
+    if (!fault.empty())
+        return ArtOutcome{1, fault + " (the editor would refuse the packed files)"};
+    return ArtOutcome{};
+}

@@ -1,0 +1,157 @@
+/*
+ * libpng's classic interface, so that the image's own colour type and bit
+ * depth can be checked before anything is converted: a paint program's
+ * RGB or 4-bit image is refused rather than quantised behind the user's
+ * back.  Errors come back through libpng's longjmp into one place each.
+ */
+#include "png_io.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum { PNG_SIGNATURE_BYTES = 8, PALETTE_COLOURS = 256 };
+
+// libpng's error text, kept for the one-line message.
+struct PngErrors {
+    char text[200] = "";
+};
+
+void on_error(png_structp png, png_const_charp message) {
+    PngErrors *errors = (PngErrors *)png_get_error_ptr(png);
+    std::snprintf(errors->text, sizeof errors->text, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+// "RGB", "grey with alpha", ...: what the image is instead.
+std::string colour_type_name(int type) {
+    switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+        return "grey";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return "grey with alpha";
+    case PNG_COLOR_TYPE_PALETTE:
+        return "paletted";
+    case PNG_COLOR_TYPE_RGB:
+        return "RGB";
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return "RGB with alpha";
+    default:
+        return "colour type " + std::to_string(type);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+std::string read_indexed_png(const std::string &path, IndexedImage &image) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return std::string("cannot open: ") + std::strerror(errno);
+    unsigned char signature[PNG_SIGNATURE_BYTES];
+    if (std::fread(signature, 1, sizeof signature, f) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        std::fclose(f);
+        return "not a PNG image";
+    }
+    PngErrors errors;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::fclose(f);
+        return "out of memory";
+    }
+    std::string fault;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        fault = std::string("damaged PNG (") + errors.text + ")";
+    } else {
+        png_init_io(png, f);
+        png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
+        png_read_info(png, info);
+        int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+        if (type != PNG_COLOR_TYPE_PALETTE || depth != 8) {
+            fault = "not an 8-bit paletted image (" + colour_type_name(type) + ", " +
+                    std::to_string(depth) + (type == PNG_COLOR_TYPE_PALETTE ? " bits a pixel)"
+                                                                          : " bits a channel)");
+        } else {
+            image.w = (int)png_get_image_width(png, info);
+            image.h = (int)png_get_image_height(png, info);
+            png_colorp colours = nullptr;
+            int count = 0;
+            png_get_PLTE(png, info, &colours, &count);
+            image.palette.clear();
+            for (int i = 0; i < count; i++) {
+                image.palette.push_back(colours[i].red);
+                image.palette.push_back(colours[i].green);
+                image.palette.push_back(colours[i].blue);
+            }
+            // Interlaced images come out whole from png_read_image.
+            png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+            image.pixels.assign((size_t)image.w * image.h, 0);
+            rows.resize(image.h);
+            for (int y = 0; y < image.h; y++)
+                rows[y] = image.pixels.data() + (size_t)y * image.w;
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return fault;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+std::string write_indexed_png(const std::string &path, const IndexedImage &image) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return std::string("cannot write: ") + std::strerror(errno);
+    PngErrors errors;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        return "out of memory";
+    }
+    std::string fault;
+    std::vector<png_bytep> rows;
+    png_color colours[PALETTE_COLOURS] = {};
+    if (setjmp(png_jmpbuf(png))) {
+        fault = std::string("cannot write the PNG (") + errors.text + ")";
+    } else {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, (png_uint_32)image.w, (png_uint_32)image.h, 8,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        for (int i = 0; i < PALETTE_COLOURS && (size_t)i * 3 + 2 < image.palette.size(); i++)
+            colours[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1],
+                                   image.palette[i * 3 + 2]};
+        png_set_PLTE(png, info, colours, PALETTE_COLOURS);
+        png_write_info(png, info);
+        rows.resize(image.h);
+        for (int y = 0; y < image.h; y++)
+            rows[y] = (png_bytep)image.pixels.data() + (size_t)y * image.w;
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0 && fault.empty())
+        fault = std::string("cannot write: ") + std::strerror(errno);
+    return fault;
+}
