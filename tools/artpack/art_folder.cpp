@@ -202,8 +202,14 @@ Properties properties_at(const Objects &objects, size_t entry) {
     return entry < objects.size() ? objects[entry].properties : Properties();
 }
 
-// Puts `o` at `entry`, keeping the entry's properties.
+// Puts `o` at `entry`, keeping the entry's properties; an entry that
+// already holds the same payload stays as it was stored.
 void replace(Objects &objects, size_t entry, DatObject o) {
+    const DatObject &was = objects[entry];
+    bool was_bitmap = was.kind == DatObject::BITMAP || was.type == "BMP ";
+    if (was_bitmap && o.kind == DatObject::BITMAP &&
+        payload_bytes(was, false) == payload_bytes(o, false))
+        return;
     o.properties = properties_at(objects, entry);
     objects[entry] = o;
 }
@@ -239,7 +245,10 @@ ArtOutcome pack_tiles(const ArtFolder &art, Objects &objects) {
         std::vector<unsigned char> rgb(768, 0);
         for (size_t i = 0; i < img.palette.size() && i < rgb.size(); i++)
             rgb[i] = (unsigned char)(img.palette[i] >> 2);
-        replace(objects, TILE_PALETTE_ENTRY, dat_palette(rgb));
+        // The same colours keep the stored palette, pad bytes and all.
+        std::vector<unsigned char> was;
+        if (!palette_of_object(objects[TILE_PALETTE_ENTRY], was) || was != rgb)
+            replace(objects, TILE_PALETTE_ENTRY, dat_palette(rgb));
     }
     if (!(fault = art.image("pointer.png", img, &present)).empty())
         return refused(join(art.dir, "pointer.png"), fault);
