@@ -29,7 +29,7 @@ struct DatObject {
     std::vector<DatObject> children; // FILE: the nested datafile's objects
 
     // Current format only.
-    std::string name;        // written as a "NAME" property when not empty
+    std::string name; // written as a "NAME" property when not empty
     // Properties as (4-character id, value), written in this order instead
     // of `name` when not empty: an object kept from another file keeps all
     // of its own.

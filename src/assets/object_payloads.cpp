@@ -76,8 +76,8 @@ std::string walk_bitmap(const std::string &what, const char *noun, Slice &s, lon
         return what + ": " + noun + " of " + num(w) + " x " + num(h);
     unsigned long long bytes = (unsigned long long)w * h * bpp;
     if (bytes > s.left())
-        return what + ": " + noun + " pixels cut short (" + num(w) + " x " + num(h) +
-               " at depth " + num(depth) + ")";
+        return what + ": " + noun + " pixels cut short (" + num(w) + " x " + num(h) + " at depth " +
+               num(depth) + ")";
     s.skip((size_t)bytes);
     return "";
 }
@@ -141,8 +141,8 @@ std::string walk_rle_sprite(const std::string &what, Slice &s, long depth) {
                 s.skip((size_t)c * pixel);
                 items += (size_t)c;
                 if (items > room)
-                    return what + ": run-length sprite data longer than its size of " +
-                           num(size) + " bytes";
+                    return what + ": run-length sprite data longer than its size of " + num(size) +
+                           " bytes";
             }
         }
         if (++items > room) // the end-of-line marker
@@ -340,8 +340,8 @@ std::string old_object_length(const std::string &what, long code, Slice s, size_
     case 14: // RLE_SPRITE, always 8-bit
         fault = walk_rle_sprite(what, s, 8);
         break;
-    case 5:  // SPRITE_256: a flags word first
-    case 4:  // SPRITE_16
+    case 5: // SPRITE_256: a flags word first
+    case 4: // SPRITE_16
         if (!s.has(2))
             return "cut short in " + what;
         s.skip(2);

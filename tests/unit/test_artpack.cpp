@@ -15,6 +15,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -122,8 +123,9 @@ TEST_F(ArtpackTest, SampleDataRoundTrips) {
     for (int e = 0; e < 172; e++)
         EXPECT_TRUE(same(monster_bitmap(e), frames[e])) << "frame " << e;
     for (int e = 28; e <= 42; e++) {
-        if (e != 39)
+        if (e != 39) {
             EXPECT_TRUE(same(panel_bitmap(e), panel[e])) << "panel " << e;
+        }
     }
     unload_datafiles();
 
@@ -144,7 +146,8 @@ TEST_F(ArtpackTest, DatMadeFilesKeepEveryObject) {
     for (const DatFixtureSet &set : DAT_FIXTURE_SETS) {
         SCOPED_TRACE(set.folder);
         std::string base = std::string(ROOMEDIT_SOURCE_DIR) + "/tests/fixtures/dat/" + set.folder;
-        std::string art = at(std::string("art-") + set.folder), out = at(std::string("out-") + set.folder);
+        std::string art = at(std::string("art-") + set.folder),
+                    out = at(std::string("out-") + set.folder);
         ASSERT_EQ(artpack({"unpack", base, art}), 0);
         ASSERT_EQ(artpack({"pack", art, out, "--base", base}), 0);
         for (const char *name : FILE_NAMES) {
@@ -198,22 +201,28 @@ TEST_F(ArtpackTest, RefusesBadInputsWithOneLine) {
     };
     std::string art = at("art");
     const Case cases[] = {
-        {"an RGB image", [&] { write_png(art + "/pointer.png", 8, 8, PNG_COLOR_TYPE_RGB, 8); },
+        {"an RGB image",
+         [&] { write_png(art + "/pointer.png", 8, 8, PNG_COLOR_TYPE_RGB, 8); },
          {"--base", sample},
          "artpack: ART/pointer.png: not an 8-bit paletted image (RGB, 8 bits a channel)\n"},
         {"a 4-bit paletted image",
          [&] { write_png(art + "/panel-33.png", 8, 8, PNG_COLOR_TYPE_PALETTE, 4); },
          {"--base", sample},
          "artpack: ART/panel-33.png: not an 8-bit paletted image (paletted, 4 bits a pixel)\n"},
-        {"a sheet of part cells", [&] { write_indexed(art + "/tiles.png", 20, 16, 3); },
-         {"--base", sample}, "artpack: ART/tiles.png: 20 x 16 is not a whole number of 8 x 8 cells\n"},
-        {"more tiles than entries", [&] { write_indexed(art + "/tiles.png", 128, 136, 3); },
-         {"--base", sample}, "artpack: ART/tiles.png: 272 tiles, more than the 255 tile entries\n"},
+        {"a sheet of part cells",
+         [&] { write_indexed(art + "/tiles.png", 20, 16, 3); },
+         {"--base", sample},
+         "artpack: ART/tiles.png: 20 x 16 is not a whole number of 8 x 8 cells\n"},
+        {"more tiles than entries",
+         [&] { write_indexed(art + "/tiles.png", 128, 136, 3); },
+         {"--base", sample},
+         "artpack: ART/tiles.png: 272 tiles, more than the 255 tile entries\n"},
         {"more frames than the strip shows",
          [&] { write_indexed(art + "/monsters.png", 16, 16 * 173, 3); },
          {"--base", sample},
          "artpack: ART/monsters.png: 173 frames, more than the 172 the editor shows\n"},
-        {"an image missing without a base", [&] { std::remove((art + "/panel-40.png").c_str()); },
+        {"an image missing without a base",
+         [&] { std::remove((art + "/panel-40.png").c_str()); },
          {},
          "artpack: ART/panel-40.png: missing (give --base DIR to keep the entries of existing "
          "datafiles)\n"},
@@ -252,5 +261,129 @@ TEST_F(ArtpackTest, RefusesBadInputsWithOneLine) {
     EXPECT_EQ(artpack({"pack", art, at("out"), "--base"}), 2);
     EXPECT_EQ(artpack({"--help"}), 0);
     EXPECT_EQ(artpack({"unpack", at("nowhere"), at("x")}, &err), 1);
-    EXPECT_EQ(err, "artpack: " + at("nowhere") + "/qordata.dat: cannot open: No such file or directory\n");
+    EXPECT_EQ(err, "artpack: " + at("nowhere") +
+                       "/qordata.dat: cannot open: No such file or directory\n");
+}
+
+namespace {
+
+std::vector<unsigned char> be(long x, int bytes) {
+    std::vector<unsigned char> v;
+    for (int i = bytes - 1; i >= 0; i--)
+        v.push_back((unsigned char)(x >> (8 * i)));
+    return v;
+}
+
+// Draws every character 32..126 of `f`, for comparing fonts.
+std::vector<int> drawn_text(FONT *f) {
+    std::string text;
+    for (int c = 32; c <= 126; c++)
+        text += (char)c;
+    BITMAP *b = create_bitmap_ex(8, 95 * 10, 20);
+    clear_to_color(b, 0);
+    textout_ex(b, f, text.c_str(), 0, 0, 15, 0);
+    std::vector<int> px;
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            px.push_back(getpixel(b, x, y));
+    destroy_bitmap(b);
+    return px;
+}
+
+} // namespace
+
+// A pre-3.0 file kept as the base: each object becomes the current object
+// Allegro makes of it - the same pixels, colours, sound, tune, glyphs.
+TEST_F(ArtpackTest, OldFormatObjectsBecomeTheObjectsAllegroMakes) {
+    std::vector<std::vector<unsigned char>> objects = {
+        {0, 3, 0, 3, 0, 2, 1, 2, 3, 4, 5, 6},                    // 3: a bitmap
+        {0, 2, 0, 16, 0, 1, 0x80, 0x01, 0, 0, 0xFF, 0, 0, 0x0F}, // 2: planar
+        {0, 12, 0, 8, 0x1F, 0x40, 0, 0, 0, 3, 9, 8, 7},          // 12: a sample
+        {0, 14, 0, 2, 0, 1, 0, 0, 0, 4, 2, 5, 6, 0},             // 14: a run-length sprite
+        {0, 15, 0, 0, 0, 2, 0xAB, 0xCD},                         // 15: FLI data
+        {0, 8},                                                  // 8: an 8 x 8 font
+        {0, 7},                                                  // 7: a palette
+        {0, 13, 0, 96},                                          // 13: a MIDI tune
+        {0, 9, 0, 2, 0, 3, 1, 2, 3, 4, 5, 6, 0, 1, 0, 1, 9},     // 9: glyph bitmaps, to the end
+    };
+    for (int i = 0; i < 95 * 8; i++)
+        objects[5].push_back((unsigned char)(i * 13));
+    for (int i = 0; i < 768; i++)
+        objects[6].push_back((unsigned char)(i % 256));
+    for (int t = 0; t < 32; t++) {
+        std::vector<unsigned char> len = be(t == 3 ? 2 : 0, 4);
+        objects[7].insert(objects[7].end(), len.begin(), len.end());
+        if (t == 3)
+            objects[7].insert(objects[7].end(), {0x90, 0x40});
+    }
+    std::vector<unsigned char> body = datafile_header((long)objects.size(), true);
+    for (const auto &o : objects)
+        append_bytes(body, o);
+    std::string old_path = at("old.dat"), new_path = at("new.dat");
+    ASSERT_TRUE(write_file(old_path, packfile_bytes(body, false)));
+    std::vector<DatObject> read;
+    ASSERT_EQ(read_datafile_objects(old_path, read), "");
+    ASSERT_TRUE(write_datafile(new_path, read, DatFormat{}));
+
+    DATAFILE *was = load_datafile(old_path.c_str()), *now = load_datafile(new_path.c_str());
+    ASSERT_NE(was, nullptr);
+    ASSERT_NE(now, nullptr);
+    for (size_t e = 0; e < objects.size(); e++) {
+        SCOPED_TRACE("object " + std::to_string(e));
+        ASSERT_EQ(now[e].type, was[e].type);
+        void *a = was[e].dat, *b = now[e].dat;
+        switch (was[e].type) {
+        case DAT_BITMAP: {
+            BITMAP *x = (BITMAP *)a, *y = (BITMAP *)b;
+            ASSERT_EQ(x->w, y->w);
+            ASSERT_EQ(x->h, y->h);
+            for (int py = 0; py < x->h; py++)
+                for (int px = 0; px < x->w; px++)
+                    EXPECT_EQ(getpixel(x, px, py), getpixel(y, px, py));
+            break;
+        }
+        case DAT_SAMPLE: {
+            SAMPLE *x = (SAMPLE *)a, *y = (SAMPLE *)b;
+            EXPECT_EQ(x->bits, y->bits);
+            EXPECT_EQ(x->freq, y->freq);
+            ASSERT_EQ(x->len, y->len);
+            EXPECT_EQ(std::memcmp(x->data, y->data, x->len), 0);
+            break;
+        }
+        case DAT_RLE_SPRITE: {
+            RLE_SPRITE *x = (RLE_SPRITE *)a, *y = (RLE_SPRITE *)b;
+            EXPECT_EQ(x->w, y->w);
+            ASSERT_EQ(x->size, y->size);
+            EXPECT_EQ(std::memcmp(x->dat, y->dat, x->size), 0);
+            break;
+        }
+        case DAT_FONT:
+            EXPECT_EQ(drawn_text((FONT *)a), drawn_text((FONT *)b));
+            break;
+        case DAT_MIDI: {
+            MIDI *x = (MIDI *)a, *y = (MIDI *)b;
+            EXPECT_EQ(x->divisions, y->divisions);
+            for (int t = 0; t < MIDI_TRACKS; t++) {
+                ASSERT_EQ(x->track[t].len, y->track[t].len) << t;
+                if (x->track[t].len > 0) {
+                    EXPECT_EQ(std::memcmp(x->track[t].data, y->track[t].data, x->track[t].len), 0);
+                }
+            }
+            break;
+        }
+        default: // the palette and the FLI data: bytes
+            ASSERT_EQ(now[e].size, was[e].size);
+            if (was[e].type == DAT_PALETTE) {
+                for (int i = 0; i < 256; i++) {
+                    EXPECT_EQ(((RGB *)a)[i].r, ((RGB *)b)[i].r);
+                    EXPECT_EQ(((RGB *)a)[i].g, ((RGB *)b)[i].g);
+                    EXPECT_EQ(((RGB *)a)[i].b, ((RGB *)b)[i].b);
+                }
+            } else {
+                EXPECT_EQ(std::memcmp(a, b, was[e].size), 0);
+            }
+        }
+    }
+    unload_datafile(was);
+    unload_datafile(now);
 }

@@ -167,7 +167,7 @@ TEST_F(DatFixtureTest, EditorDrawsExactlyWhatItDrawsOnTheSampleFiles) {
         for (size_t i = 0; i < got.size(); i++)
             if (got[i] != want[i] && differing++ == 0)
                 first = i;
-        EXPECT_EQ(differing, 0u) << "first at page " << first / (360 * 240) << " ("
-                                 << first % 360 << ", " << first / 360 % 240 << ")";
+        EXPECT_EQ(differing, 0u) << "first at page " << first / (360 * 240) << " (" << first % 360
+                                 << ", " << first / 360 % 240 << ")";
     }
 }

@@ -126,7 +126,8 @@ ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
 
     IndexedImage pointer;
     pointer.palette = palette;
-    std::string fault = entry_bitmap(files[0], POINTER_MARKER, pointer.w, pointer.h, pointer.pixels);
+    std::string fault =
+        entry_bitmap(files[0], POINTER_MARKER, pointer.w, pointer.h, pointer.pixels);
     if (!fault.empty())
         return refused(tiles_path, fault);
     images.push_back({"pointer.png", pointer});
@@ -192,7 +193,8 @@ struct ArtFolder {
         std::string path = join(dir, name);
         *present = exists(path);
         if (!*present)
-            return base ? "" : "missing (give --base DIR to keep the entries of existing datafiles)";
+            return base ? ""
+                        : "missing (give --base DIR to keep the entries of existing datafiles)";
         return read_indexed_png(path, img);
     }
 };
@@ -340,11 +342,11 @@ ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
         }
     // Entries the editor needs must exist before they are replaced.
     if (art.base && (int)files[0].size() < TILE_FILE_OBJECTS)
-        return refused(join(base_dir, FILE_NAMES[0]), "holds " + std::to_string(files[0].size()) +
-                                                          " objects, needs 298");
+        return refused(join(base_dir, FILE_NAMES[0]),
+                       "holds " + std::to_string(files[0].size()) + " objects, needs 298");
     if (art.base && (int)files[2].size() < PANEL_FILE_OBJECTS)
-        return refused(join(base_dir, FILE_NAMES[2]), "holds " + std::to_string(files[2].size()) +
-                                                          " objects, needs 43");
+        return refused(join(base_dir, FILE_NAMES[2]),
+                       "holds " + std::to_string(files[2].size()) + " objects, needs 43");
     ArtOutcome out = pack_tiles(art, files[0]);
     if (out.status == 0)
         out = pack_monsters(art, join(base_dir, FILE_NAMES[1]), files[1]);

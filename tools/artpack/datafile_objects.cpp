@@ -188,8 +188,8 @@ DatObject convert_old(long code, Slice s, size_t length) {
         if (code == 4 || code == 5)
             s.skip(2); // the flags word
         long w = s.get16(), h = s.get16();
-        std::vector<unsigned char> px = code == 2 || code == 4 ? planar_pixels(s, w, h)
-                                                               : bytes_of(s, s.pos, (size_t)(w * h));
+        std::vector<unsigned char> px =
+            code == 2 || code == 4 ? planar_pixels(s, w, h) : bytes_of(s, s.pos, (size_t)(w * h));
         const char *type = code == 16 ? "CMP " : code == 17 ? "XCMP" : "BMP ";
         return typed(type, bitmap_payload(w, h, px));
     }

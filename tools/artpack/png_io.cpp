@@ -83,8 +83,8 @@ std::string read_indexed_png(const std::string &path, IndexedImage &image) {
         int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
         if (type != PNG_COLOR_TYPE_PALETTE || depth != 8) {
             fault = "not an 8-bit paletted image (" + colour_type_name(type) + ", " +
-                    std::to_string(depth) + (type == PNG_COLOR_TYPE_PALETTE ? " bits a pixel)"
-                                                                          : " bits a channel)");
+                    std::to_string(depth) +
+                    (type == PNG_COLOR_TYPE_PALETTE ? " bits a pixel)" : " bits a channel)");
         } else {
             image.w = (int)png_get_image_width(png, info);
             image.h = (int)png_get_image_height(png, info);
@@ -140,8 +140,8 @@ std::string write_indexed_png(const std::string &path, const IndexedImage &image
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         for (int i = 0; i < PALETTE_COLOURS && (size_t)i * 3 + 2 < image.palette.size(); i++)
-            colours[i] = png_color{image.palette[i * 3], image.palette[i * 3 + 1],
-                                   image.palette[i * 3 + 2]};
+            colours[i] =
+                png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
         png_set_PLTE(png, info, colours, PALETTE_COLOURS);
         png_write_info(png, info);
         rows.resize(image.h);

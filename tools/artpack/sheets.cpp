@@ -9,19 +9,20 @@ std::string cut_sheet(const IndexedImage &sheet, int cell, std::vector<Cell> &ce
     cells.clear();
     if (sheet.w % cell != 0 || sheet.h % cell != 0 || sheet.w == 0 || sheet.h == 0)
         return std::to_string(sheet.w) + " x " + std::to_string(sheet.h) +
-               " is not a whole number of " + std::to_string(cell) + " x " +
-               std::to_string(cell) + " cells";
+               " is not a whole number of " + std::to_string(cell) + " x " + std::to_string(cell) +
+               " cells";
     int columns = sheet.w / cell, rows = sheet.h / cell;
     for (int r = 0; r < rows; r++)
         for (int c = 0; c < columns; c++) {
             Cell one((size_t)cell * cell);
             for (int y = 0; y < cell; y++)
                 for (int x = 0; x < cell; x++)
-                    one[y * cell + x] = sheet.pixels[(size_t)(r * cell + y) * sheet.w + c * cell + x];
+                    one[y * cell + x] =
+                        sheet.pixels[(size_t)(r * cell + y) * sheet.w + c * cell + x];
             cells.push_back(one);
         }
-    while (!cells.empty() &&
-           std::all_of(cells.back().begin(), cells.back().end(), [](unsigned char p) { return p == 0; }))
+    while (!cells.empty() && std::all_of(cells.back().begin(), cells.back().end(),
+                                         [](unsigned char p) { return p == 0; }))
         cells.pop_back();
     return "";
 }
@@ -38,7 +39,8 @@ IndexedImage make_sheet(const std::vector<Cell> &cells, int cell, int columns,
         int r = (int)k / columns, c = (int)k % columns;
         for (int y = 0; y < cell; y++)
             for (int x = 0; x < cell; x++)
-                sheet.pixels[(size_t)(r * cell + y) * sheet.w + c * cell + x] = cells[k][y * cell + x];
+                sheet.pixels[(size_t)(r * cell + y) * sheet.w + c * cell + x] =
+                    cells[k][y * cell + x];
     }
     return sheet;
 }
