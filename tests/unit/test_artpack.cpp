@@ -8,6 +8,7 @@
 #include "artpack/artpack.h"
 #include "artpack/datafile_objects.h"
 #include "artpack/png_io.h"
+#include "worldtool/worldtool.h"
 #include "assets/datafiles.h"
 #include "fixtures/dat_layout.h"
 #include "sample_data.h"
@@ -173,9 +174,10 @@ TEST_F(ArtpackTest, PaintedTileReachesTheEditor) {
     ASSERT_EQ(artpack({"unpack", base, at("art")}), 0);
     IndexedImage sheet;
     ASSERT_EQ(read_indexed_png(at("art/tiles.png"), sheet), "");
-    // Tile 26 is cell 25: row 1, column 9 of the 16-wide sheet.
+    // Tile 26 is cell 25: row 1, column 10 of the 15-wide sheet.
+    ASSERT_EQ(sheet.w, 15 * 8);
     for (int y = 0; y < 8; y++)
-        sheet.pixels[(size_t)(8 + y) * sheet.w + 9 * 8 + y] = 14;
+        sheet.pixels[(size_t)(8 + y) * sheet.w + 10 * 8 + y] = 14;
     ASSERT_EQ(write_indexed_png(at("art/tiles.png"), sheet), "");
     ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", base}), 0);
 
@@ -386,4 +388,24 @@ TEST_F(ArtpackTest, OldFormatObjectsBecomeTheObjectsAllegroMakes) {
     }
     unload_datafile(was);
     unload_datafile(now);
+}
+
+// The tile and monster sheets of worldtool's Tiled export are art sheets
+// too: packed on the files they came from, those come back byte for byte.
+TEST_F(ArtpackTest, TiledExportSheetsPackBack) {
+    ASSERT_TRUE(write_file(at("w.rom"), std::vector<unsigned char>(68810, 0)));
+    std::string out, err;
+    std::vector<std::string> args = {"worldtool", "export-tiled", at("w.rom"), at("tiled"),
+                                     "--data", sample};
+    std::vector<const char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(a.c_str());
+    ASSERT_EQ(worldtool_run((int)argv.size(), argv.data(), out, err), 0) << err;
+    ASSERT_TRUE(start_datafile_library());
+    ASSERT_EQ(artpack({"unpack", sample, at("art")}), 0);
+    for (const char *sheet : {"tiles.png", "monsters.png"})
+        ASSERT_TRUE(write_file(at("art/") + sheet, read_file(at("tiled/") + sheet)));
+    ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", sample}), 0);
+    for (const char *name : FILE_NAMES)
+        EXPECT_EQ(read_file(at("out/") + name), read_file(sample + "/" + name)) << name;
 }

@@ -24,8 +24,10 @@ namespace {
 enum {
     TILE_CELL = 8,
     MONSTER_CELL = 16,
-    TILE_SHEET_COLUMNS = 16,
-    MONSTER_SHEET_COLUMNS = 8,
+    // The sheets' widths in cells, as worldtool's Tiled export has them:
+    // 15 x 17 is exactly the 255 tiles.
+    TILE_SHEET_COLUMNS = 15,
+    MONSTER_SHEET_COLUMNS = 16,
     FIRST_TILE = 1,
     LAST_TILE = 255,
     TILE_FILE_OBJECTS = TILE_PALETTE_ENTRY + 1,
