@@ -13,11 +13,16 @@
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/questions.h"
+#include "editor/strips.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "world/world.h"
 
-enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, COLOUR_MASK = 0xFF };
+enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, TILE_PAGE = 16, COLOUR_MASK = 0xFF };
+
+// How far Q and A page the tile strip: one tile, or with Shift the whole
+// strip of sixteen (254 tiles take 15 presses instead of 237).
+static int tile_step() { return shift_held() ? TILE_PAGE : 1; }
 
 // ---------------------------------------------------------------------------
 // Moving on the map
@@ -48,8 +53,9 @@ int command_keys() {
         start_marking();
     }
     if (host_key(KEY_Q)) {
-        if (current_tile > FIRST_STRIP_TILE)
-            current_tile--;
+        current_tile -= tile_step();
+        if (current_tile < FIRST_STRIP_TILE)
+            current_tile = FIRST_STRIP_TILE;
         return STEP_DRAW_STRIPS;
     }
     if (host_key(KEY_E)) {
@@ -78,8 +84,9 @@ int command_keys() {
         return STEP_DRAW_MAP_PANEL;
     }
     if (host_key(KEY_A)) {
-        if (current_tile < LAST_STRIP_TILE)
-            current_tile++;
+        current_tile += tile_step();
+        if (current_tile > LAST_STRIP_TILE)
+            current_tile = LAST_STRIP_TILE;
         return STEP_DRAW_STRIPS;
     }
     if (host_key(KEY_D)) {
@@ -123,10 +130,11 @@ int command_keys() {
         return STEP_DRAW_STRIPS;
     }
     if (host_key(KEY_B)) {
-        // The caption promises a background colour key: step it, 255 to 0.
+        // The caption promises a background colour key: step it, 255 to 0,
+        // and with Shift back, 0 to 255.
         step_boundary();
         int32_t &background = room_slot(SLOT_BACKGROUND);
-        background = (background + 1) & COLOUR_MASK;
+        background = (background + (shift_held() ? -1 : 1)) & COLOUR_MASK;
         step_boundary();
         return STEP_DRAW_STRIPS;
     }

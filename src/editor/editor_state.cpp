@@ -9,7 +9,10 @@
 #include "canvas/palette_cycle.h"
 #include "editor/edit_steps.h"
 #include "editor/main_loop.h"
+#include "editor/map_panel.h"
+#include "editor/strips.h"
 #include "editor/text_entry.h"
+#include "editor/window_title.h"
 #include "monsters/wizard.h"
 #include "screen/prompt_line.h"
 #include "world/file_io.h"
@@ -30,4 +33,7 @@ void reset_editor_state() {
     reset_palette_cycle();
     reset_main_loop();
     reset_edit_steps();
+    reset_map_panel();
+    reset_strip_picking();
+    reset_window_title();
 }

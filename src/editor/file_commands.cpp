@@ -36,12 +36,12 @@ static const char LOAD_PROMPT[] = "Please Type file name";
 // ---------------------------------------------------------------------------
 
 // "Cannot save " or "Cannot load " and the typed name, padded to 39
-// characters so it covers any prompt before it, in colour 68.
+// characters, in colour 68; it stands until the next command has run.
 static void show_file_failure(const char *what) {
     char line[sizeof text_buffer];
     std::snprintf(line, sizeof line, "%s%s", what, typed_file_name);
     std::snprintf(text_buffer, sizeof text_buffer, "%-*s", (int)FAILURE_WIDTH, line);
-    show_prompt(text_buffer, FAILURE_COLOUR);
+    show_message(text_buffer, FAILURE_COLOUR);
 }
 
 // KEY_S: the world to the typed name, 100 ms.  Silent when it worked.

@@ -9,6 +9,10 @@
  * Keys are polled: a held key acts again in every pass that sees it, and the
  * waits inside the steps set how fast it repeats.
  *
+ * After every pass wait, in every state, the title and the monster count
+ * label follow what changed, F1 shows the help, and a click or the wheel on
+ * the strips selects from them (a jump to the strips, like a strip key).
+ *
  * run_pass runs the chain from loop_entry until it jumps back, so that tests
  * can drive the editor one pass at a time.
  */
@@ -19,10 +23,13 @@
 #include "canvas/room_view.h"
 #include "editor/command_keys.h"
 #include "editor/edit_steps.h"
+#include "editor/help_overlay.h"
 #include "editor/map_panel.h"
 #include "editor/strips.h"
+#include "editor/window_title.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
+#include "screen/prompt_line.h"
 #include "world/world.h"
 
 int loop_entry = STEP_DRAW_STRIPS;
@@ -56,10 +63,17 @@ void run_pass() {
             draw_room_view();
             step = STEP_BOUNDARY_CLICK;
             break;
-        case STEP_BOUNDARY_CLICK:
+        case STEP_BOUNDARY_CLICK: {
+            bool picking_boundary = placement_awaits_boundary();
             take_boundary_click();
+            // States 4 to 8 never draw the room view: draw it once now, so
+            // that both boundary lines show while the frames, direction and
+            // speed are chosen.
+            if (picking_boundary && placement_awaits_keys())
+                draw_room_view();
             step = STEP_WIZARD_KEYS;
             break;
+        }
         case STEP_WIZARD_KEYS: {
             bool placing = placement_awaits_keys();
             if (placing && wizard_keys()) {
@@ -74,6 +88,12 @@ void run_pass() {
         }
         case STEP_PASS_WAIT:
             pass_wait();
+            after_pass_wait();
+            if (pick_from_strips()) {
+                prompt_line_after_command();
+                loop_entry = STEP_DRAW_STRIPS;
+                return;
+            }
             if (placement_awaits_keys()) {
                 loop_entry = STEP_WIZARD_KEYS;
                 return;
@@ -91,6 +111,7 @@ void run_pass() {
                 return;
             }
             if (next != STEP_NONE) {
+                prompt_line_after_command();
                 loop_entry = next;
                 return;
             }
@@ -115,6 +136,15 @@ void main_loop() {
 }
 
 void pass_wait() { host_rest(PASS_WAIT_MS); }
+
+// What every pass looks at once its wait is over, in every state: the
+// status in the title, the monster count label, and F1.
+void after_pass_wait() {
+    update_window_title();
+    refresh_monster_count_label();
+    if (host_key(KEY_F1))
+        show_help_overlay();
+}
 
 void reset_main_loop() {
     loop_entry = STEP_DRAW_STRIPS;

@@ -35,5 +35,8 @@ void run_pass();
 // The 5 ms wait that ends every pass.
 void pass_wait();
 
+// After every pass wait: the title, the monster count label, F1's help.
+void after_pass_wait();
+
 // Puts the loop back to its start (entry at the strips, no quit).
 void reset_main_loop();

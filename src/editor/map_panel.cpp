@@ -76,6 +76,26 @@ static void draw_exits_line() {
     draw_text(editor_screen, text_buffer, EXITS_X, EXITS_Y, PANEL_COLOUR);
 }
 
+// The count the label shows, or NO_COUNT_SHOWN before the first panel.
+enum { NO_COUNT_SHOWN = -1000 };
+static int32_t shown_count = NO_COUNT_SHOWN;
+
+// " %d " with the current room's count at (340, 20).
+static void draw_monster_count_label() {
+    shown_count = monster_count[room_number()];
+    std::snprintf(text_buffer, sizeof text_buffer, " %d ", (int)shown_count);
+    draw_text(editor_screen, text_buffer, COUNT_X, COUNT_Y, PANEL_COLOUR);
+}
+
+// The count changes without the panel being drawn (KEY_M raises it, a
+// placement given up lowers it, a load replaces it): show it at once.
+void refresh_monster_count_label() {
+    if (shown_count != NO_COUNT_SHOWN && monster_count[room_number()] != shown_count)
+        draw_monster_count_label();
+}
+
+void reset_map_panel() { shown_count = NO_COUNT_SHOWN; }
+
 // ---------------------------------------------------------------------------
 // The panel
 // ---------------------------------------------------------------------------
@@ -90,8 +110,7 @@ void draw_map_panel() {
 
     store_exits();
 
-    std::snprintf(text_buffer, sizeof text_buffer, " %d ", (int)monster_count[room_number()]);
-    draw_text(editor_screen, text_buffer, COUNT_X, COUNT_Y, PANEL_COLOUR);
+    draw_monster_count_label();
 
     draw_exits_line();
     draw_name_line();

@@ -1,8 +1,23 @@
 /*
  * The two selection strips beside the room view: sixteen tiles from
- * current_tile down, nine monster frames from current_monster.
+ * current_tile down, nine monster frames from current_monster; and picking
+ * from them with the mouse.
  */
 #pragma once
 
 // Step 1 of the main loop: both selection strips, then 40 ms.
 void draw_strips();
+
+// Clicks and the wheel on the strips, looked at after every pass wait: a
+// left press on a tile strip cell selects its tile (current_tile becomes
+// it), on a monster strip cell its frame; each wheel notch over a strip
+// pages it by one.  Taken in the editing states and while the wizard picks
+// frames, never while it waits for a boundary click.  True when the strips
+// must be drawn again.  Nothing of the world changes.
+bool pick_from_strips();
+
+// Shift held: the tile keys page by a whole strip.
+bool shift_held();
+
+// No press seen yet.
+void reset_strip_picking();

@@ -29,7 +29,7 @@ long script_yields = 0;
 long script_presents = 0;
 long script_yield_limit = 100000;
 std::string script_title;
-long script_title_changes = 0;
+std::vector<std::string> script_titles;
 bool script_system_cursor_shown = false;
 
 static bool key_down[KEY_MAX];
@@ -94,7 +94,7 @@ void script_reset() {
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
     script_title.clear();
-    script_title_changes = 0;
+    script_titles.clear();
     script_system_cursor_shown = false;
     close_request = false;
     for (RGB &c : palette_record)
@@ -245,10 +245,8 @@ void host_clear_keybuf() {
 }
 
 void host_set_title(const char *title) {
-    if (script_title == title)
-        return;
+    script_titles.push_back(title);
     script_title = title;
-    script_title_changes++;
 }
 
 bool host_close_requested() { return close_request; }

@@ -94,7 +94,7 @@ extern std::vector<PaletteWrite> script_palette_writes; // every single-entry wr
 extern long script_yields;                            // host_yield calls
 extern long script_presents;                          // host_present calls
 extern std::string script_title;                      // the window's title
-extern long script_title_changes;                     // titles set that differed
+extern std::vector<std::string> script_titles;        // every host_set_title, in order
 extern bool script_system_cursor_shown;               // the system pointer is shown
 // A question loop gives up (ScriptExhausted) after this many yields in a row
 // with nothing else happening.

@@ -69,6 +69,10 @@ static bool reservation_holds() {
 // The left button as the pointer was last sampled.
 static bool left_button() { return (host_buttons() & LEFT_BUTTON) != 0; }
 
+// The left button wherever the pointer is: a boundary click is taken at the
+// clamped cell the room view shows, also while the real pointer is off it.
+static bool left_button_anywhere() { return (host_picture_buttons() & LEFT_BUTTON) != 0; }
+
 // ---------------------------------------------------------------------------
 // KEY_M and the three clicks
 // ---------------------------------------------------------------------------
@@ -116,7 +120,7 @@ void take_start_click() {
 // it.  A button still held after the first click's wait takes the second at
 // once, unconfined: the user asked for it by holding on.
 void take_boundary_click() {
-    if (placement_state == PLACEMENT_AWAITS_FIRST_BOUNDARY && left_button()) {
+    if (placement_state == PLACEMENT_AWAITS_FIRST_BOUNDARY && left_button_anywhere()) {
         // The confinement lets at most one of these hold; a click on the
         // start cell keeps the previous placement's axis.
         if (cursor_row < anchor_row)
@@ -132,7 +136,7 @@ void take_boundary_click() {
         placement_state = PLACEMENT_AWAITS_SECOND_BOUNDARY;
         host_rest(STEP_WAIT);
     }
-    if (placement_state == PLACEMENT_AWAITS_SECOND_BOUNDARY && left_button()) {
+    if (placement_state == PLACEMENT_AWAITS_SECOND_BOUNDARY && left_button_anywhere()) {
         show_prompt(LAST_LEFT_PROMPT, FRAME_COLOUR);
         write_field(FIELD_RIGHT_LOW_COL, cursor_col + 1);
         write_field(FIELD_RIGHT_LOW_ROW, cursor_row - 1);

@@ -15,8 +15,27 @@ enum {
 // (the longest text is the panel's 29-character location line).
 extern char text_buffer[64];
 
-// Writes `text` at (0, 140) in `colour`.
+// The line's width in character cells: the room view's width, the gap
+// left of the tile strip's frame (a longer text would cut the frame lines
+// and the strip's last cell, which nothing redraws).
+enum { PROMPT_CELLS = 32 };
+
+// Writes `text` at (0, 140) in `colour` as the whole line: the text's
+// padding spaces are dropped where it is longer than the line (leading ones
+// first, so every other character stays), what is still longer is cut, and
+// the rest of the line is blanked, so no character of an earlier text stays.
 void show_prompt(const char *text, int colour);
+
+// A message that answers a command (a failure): written as show_prompt
+// does, and blanked when the next command has run.
+void show_message(const char *text, int colour);
+
+// Called once a command has run: a message left by an earlier command is
+// blanked; one the command itself just wrote stays until the next.
+void prompt_line_after_command();
+
+// The text the line shows now (PROMPT_CELLS characters), for tests.
+const char *prompt_line_text();
 
 // "      Thank You!       " on the prompt line.
 void show_thank_you();

@@ -5,6 +5,8 @@
 
 #include "host/host.h"
 
+#include <algorithm>
+
 ::testing::AssertionResult shows_text(int x, int y, const std::string &text, int colour) {
     std::string shown = text;
     for (char &c : shown) {
@@ -45,4 +47,20 @@
                                                      << ", expected " << colour;
         }
     return ::testing::AssertionSuccess();
+}
+
+std::string prompt_line_for(const std::string &text) {
+    const size_t cells = 32;
+    size_t begin = 0, end = text.size();
+    while (end - begin > cells && text[begin] == ' ')
+        begin++;
+    while (end - begin > cells && text[end - 1] == ' ')
+        end--;
+    std::string line = text.substr(begin, std::min(end - begin, cells));
+    line.resize(cells, ' ');
+    return line;
+}
+
+::testing::AssertionResult shows_prompt(const std::string &text, int colour) {
+    return shows_text(0, 140, prompt_line_for(text), colour);
 }

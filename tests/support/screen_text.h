@@ -16,3 +16,12 @@
 
 // Whether every pixel of the 8 x 8 cell at (x, y) is `colour`.
 ::testing::AssertionResult cell_filled(int x, int y, int colour);
+
+// The text the prompt line shows for `text`: the whole 32-cell line, the
+// text's padding dropped where it is too long (leading spaces first), the
+// rest blank.
+std::string prompt_line_for(const std::string &text);
+
+// Whether the prompt line at (0, 140) shows `text` in `colour` as its whole
+// line, with nothing of an earlier text beside it.
+::testing::AssertionResult shows_prompt(const std::string &text, int colour);

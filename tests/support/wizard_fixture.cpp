@@ -5,6 +5,8 @@
  */
 #include "wizard_fixture.h"
 
+#include "support/screen_text.h"
+
 #include "assets/datafiles.h"
 #include "editor/main_loop.h"
 #include "editor/startup.h"
@@ -22,15 +24,7 @@ enum { PROMPT_Y = 140 };
 // ---------------------------------------------------------------------------
 
 bool prompt_line_shows(BITMAP *target, const char *text, int colour) {
-    BITMAP *want = blank_picture();
-    draw_text(want, text, 0, PROMPT_Y, colour);
-    int width = 8 * (int)std::strlen(text);
-    bool same = true;
-    for (int y = PROMPT_Y; y < PROMPT_Y + 8 && same; y++)
-        for (int x = 0; x < width && same; x++)
-            same = getpixel(target, x, y) == getpixel(want, x, y);
-    destroy_bitmap(want);
-    return same;
+    return target == editor_screen && shows_prompt(text, colour);
 }
 
 std::vector<int> prompt_line_pixels(BITMAP *target) {

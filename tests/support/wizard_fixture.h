@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// The prompt line's cells for `text` drawn in `colour`, as draw_text puts
-// them at (0, 140): true when `target` shows exactly that.
+// Whether `target` (the editor's picture) shows `text` in `colour` as the
+// whole prompt line (see shows_prompt).
 bool prompt_line_shows(BITMAP *target, const char *text, int colour);
 
 // A copy of the prompt line (0..359, 140..147).

@@ -227,10 +227,14 @@ TEST_F(MainLoopTest, ClearQuestionAnsweredYesEmptiesTheRoom) {
     EXPECT_EQ(cell_table[4000 + SLOT_ROOM_OPTION], 2);
     EXPECT_EQ(monster_field(4, 1, FIELD_START_COL), 7);
     EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
-    // The question is blanked: 39 cells of colour 0 only.
-    for (int x = 0; x < 39 * 8; x++)
+    // The question is blanked: the line's 32 cells of colour 0 only, and
+    // the strip frames beside it keep their lines.
+    for (int x = 0; x < 32 * 8; x++)
         for (int y = 140; y < 148; y++)
             ASSERT_EQ(pixel(x, y), 0) << x << "," << y;
+    for (int x : {260, 288, 305})
+        for (int y = 140; y < 148; y++)
+            ASSERT_EQ(pixel(x, y), 12) << x << "," << y;
 }
 
 TEST_F(MainLoopTest, ClearQuestionAnsweredNoOrBothLeavesTheRoom) {

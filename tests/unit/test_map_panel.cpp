@@ -150,7 +150,10 @@ TEST_F(EditorTest, KeysThatGoBackToTheStripsRedrawThePanel) {
     pass();
     script_key(KEY_F, false);
     ASSERT_EQ(loop_entry, STEP_DRAW_STRIPS);
-    EXPECT_TRUE(shows_text(340, 20, " 0 ", 4)); // not yet
+    // The count label follows a changed count at the pass's wait already;
+    // the name waits for the panel.
+    EXPECT_TRUE(shows_text(340, 20, " 4 ", 4));
+    EXPECT_FALSE(shows_text(0, 130, std::string(NAME_LENGTH, 'M'), 4));
     script_waits.clear();
     pass();
     EXPECT_EQ(script_waits, (std::vector<int>{40, 100, 5}));

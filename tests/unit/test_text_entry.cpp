@@ -59,36 +59,35 @@ TEST_F(EditorTest, PromptsStandAtTheLineInTheirColours) {
     };
     for (const PromptCase &c : cases) {
         SCOPED_TRACE(std::string(c.caller) + ": \"" + c.text + "\"");
-        // Something longer under the line first, in another colour.
-        show_prompt("#######################################", 67);
+        // Something as long as the line under it first, in another colour.
+        show_prompt("################################", 67);
         queue_command_press();
         int waits_of_500 = 0;
         bool stood = false;
         script_on_wait = [&](int ms) {
             if (ms == 500 && waits_of_500++ == c.at_wait)
-                stood = shows_text(0, 140, c.text, c.colour);
+                stood = shows_prompt(c.text, c.colour);
         };
         c.run();
         script_on_wait = nullptr;
         EXPECT_TRUE(stood);
-        // Every entry ends with the line blanked by 23 spaces, no more.
-        EXPECT_TRUE(shows_text(0, 140, std::string(23, ' '), 8));
-        EXPECT_TRUE(shows_text(23 * 8, 140, "################", 67));
+        // Every entry ends with the whole line blank: nothing of the text
+        // before it stays.
+        EXPECT_TRUE(shows_prompt("", 8));
     }
 }
 
-TEST_F(EditorTest, APromptOverALongerOneLeavesItsTail) {
+TEST_F(EditorTest, APromptOverALongerOneLeavesNothingOfIt) {
     show_prompt("Now Select Speed 1-6          ", 67);
     queue_command_press();
     entry_keys(std::vector<int>{enter_key()});
-    bool tail = false;
+    bool whole = false;
     script_on_wait = [&](int ms) {
-        if (ms == 500 && !tail)
-            tail = shows_text(0, 140, "Type file name", 8) &&
-                   shows_text(14 * 8, 140, "ed 1-6          ", 67);
+        if (ms == 500 && !whole)
+            whole = shows_text(0, 140, "Type file name" + std::string(18, ' '), 8);
     };
     type_file_name("Type file name", false);
-    EXPECT_TRUE(tail);
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(EditorTest, InputBoxCoversTheNameLine) {
@@ -224,10 +223,9 @@ TEST_F(EditorTest, RoomNameEntryTakesExactlyThirtyTwoKeysEnterIncluded) {
 TEST_F(EditorTest, FinishEntryThanksWaitsAndBlanks) {
     show_prompt("     Now Select *FIRST* Right Frame", 67);
     bool thanked = false;
-    script_on_wait = [&](int) { thanked = shows_text(0, 140, "      Thank You!       ", 8); };
+    script_on_wait = [&](int) { thanked = shows_prompt("      Thank You!       ", 8); };
     finish_entry();
     EXPECT_TRUE(thanked);
     EXPECT_EQ(script_waits, std::vector<int>{500});
-    EXPECT_TRUE(shows_text(0, 140, std::string(23, ' '), 8));
-    EXPECT_TRUE(shows_text(23 * 8, 140, " Right Frame", 67)); // the old tail stays
+    EXPECT_TRUE(shows_prompt("", 8)); // no tail of the old prompt
 }

@@ -60,9 +60,7 @@ std::vector<std::string> entries_of(const std::string &dir) {
 }
 
 std::string failure_line(const char *what, const std::string &typed) {
-    std::string line = what + typed;
-    line.resize(39, ' ');
-    return line;
+    return prompt_line_for(what + typed);
 }
 
 // A world with something different in every table, values outside 0..255

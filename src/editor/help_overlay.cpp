@@ -1,0 +1,122 @@
+/*
+ * The help overlay.  The editor has no menu and its prompts name only the
+ * step at hand, so F1 lists everything in one place: each key and mouse
+ * action, the new ones with them, and the wizard's eight steps in the order
+ * they come (the wizard's prompts keep their texts and widths, so the order
+ * of the steps is told here).
+ *
+ * The overlay is drawn over the picture after a copy of it is kept; when a
+ * key or a click ends it, the copy goes back, so the picture is exactly as
+ * it was.  Nothing else runs meanwhile: no pass, no palette step.  The key
+ * or button that ends it must be let go before the editor goes on, or it
+ * would act as a command (or paint) at once.
+ */
+#include "help_overlay.h"
+
+#include "host/host.h"
+#include "screen/text.h"
+
+#include <cstring>
+
+enum {
+    BOX_LEFT = 2,
+    BOX_TOP = 2,
+    BOX_RIGHT = PICTURE_W - 3,
+    BOX_BOTTOM = PICTURE_H - 3,
+    TEXT_X = 8,
+    TEXT_Y = 8,
+    LINE_HEIGHT = 8,
+    BOX_FILL = 0,
+    BOX_EDGE = 12,    // the colour of the fixed screen's frames
+    TEXT_COLOUR = 4,  // the captions' colour
+    HEADING_COLOUR = 14,
+    BUTTONS = 3,
+};
+
+// A heading starts with this mark, which is not drawn.
+static const char HEADING = '#';
+
+const char *const HELP_LINES[] = {
+    "#Room Editor keys   (a key or click: back)",
+    "Left button   paint the tile; drag: a line",
+    "Right button  empty the cell; drag: a line",
+    "Click a strip select that tile or frame",
+    "Wheel on strip page it by one",
+    "Q / A         tiles back / on; Shift: 16",
+    "F / W         tile 26 / tile 99",
+    "E / D, R / T  frames back / on by 1, by 5",
+    "Arrows        the next room on the map",
+    "1 .. 6        the room option",
+    "B / Shift+B   background colour on / back",
+    "X, then click mark a cell",
+    "N             name the room",
+    "C             clear the room (Y/N)",
+    "S / L         save / load the world",
+    "F1            this help",
+    "Esc           quit (Y/N)",
+    "#M places a monster, step by step:",
+    "1 click its start cell",
+    "2 click its left or top boundary",
+    "3 click its right or low boundary",
+    "4 pick a frame (E/D or click), Enter:",
+    "  the last left frame",
+    "5 again, Enter: the last right frame",
+    "6 again, Enter: the first right frame",
+    "7 L or R: the direction it starts in",
+    "8 1 .. 6: its speed",
+};
+const int HELP_LINE_COUNT = sizeof HELP_LINES / sizeof HELP_LINES[0];
+
+// ---------------------------------------------------------------------------
+// Input while the help stands
+// ---------------------------------------------------------------------------
+
+// Whether any key or button is held now.
+static bool anything_held() {
+    host_sample_pointer();
+    if (host_picture_buttons() & BUTTONS)
+        return true;
+    for (int k = 1; k < KEY_MAX; k++)
+        if (host_key(k))
+            return true;
+    return false;
+}
+
+// Waits until no key and no button is held.
+static void wait_until_all_released() {
+    while (anything_held())
+        host_yield();
+}
+
+// ---------------------------------------------------------------------------
+// The overlay
+// ---------------------------------------------------------------------------
+
+// The box and its lines over the picture.
+static void draw_help() {
+    rectfill(editor_screen, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_FILL);
+    rect(editor_screen, BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM, BOX_EDGE);
+    for (int i = 0; i < HELP_LINE_COUNT; i++) {
+        const char *line = HELP_LINES[i];
+        bool heading = line[0] == HEADING;
+        draw_text(editor_screen, heading ? line + 1 : line, TEXT_X, TEXT_Y + LINE_HEIGHT * i,
+                  heading ? HEADING_COLOUR : TEXT_COLOUR);
+    }
+}
+
+void show_help_overlay() {
+    BITMAP *kept = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
+    if (!kept)
+        return;
+    blit(editor_screen, kept, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
+    draw_help();
+    host_present();
+    wait_until_all_released();
+    while (!anything_held())
+        host_yield();
+    wait_until_all_released();
+    blit(kept, editor_screen, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
+    destroy_bitmap(kept);
+    host_clear_keybuf();
+    host_present();
+}

@@ -1,0 +1,65 @@
+/*
+ * The window title.  The fixed screen has no room for a status line and its
+ * 360 x 240 layout stays, so the title carries what a user of a tile editor
+ * looks for: which file, which room, what a click paints or places, and the
+ * room's settings that nothing else shows.  The numbers are those the world
+ * file and the world tool use (the option as stored, 0 for key 1; the frame
+ * as the monsters.dat entry).
+ *
+ * The title is built after every pass wait and handed to the host only when
+ * it changed, so it is set once per change and never more often.
+ */
+#include "window_title.h"
+
+#include "host/host.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstring>
+
+enum { TITLE_SIZE = 160, MARK_TAG_SET = 32 };
+
+static const char EDITOR_NAME[] = "Room Editor";
+
+static char last_title[TITLE_SIZE];
+
+// ---------------------------------------------------------------------------
+// The parts
+// ---------------------------------------------------------------------------
+
+// The world's file name with its unsaved mark.  The world keeps no file
+// name or unsaved state yet: this is the one place that shows them.
+static const char *world_label() { return "untitled"; }
+
+// "mark C,R" once a mark was clicked in the current room, else "mark none".
+static void format_mark(char *out, size_t size) {
+    if (room_slot(SLOT_MARK_TAG) == MARK_TAG_SET)
+        std::snprintf(out, size, "mark %d,%d", (int)room_slot(SLOT_MARK_COL),
+                      (int)room_slot(SLOT_MARK_ROW));
+    else
+        std::snprintf(out, size, "mark none");
+}
+
+// ---------------------------------------------------------------------------
+// The title
+// ---------------------------------------------------------------------------
+
+void format_window_title(char *out, size_t size) {
+    char mark[32];
+    format_mark(mark, sizeof mark);
+    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s - %s",
+                  world_label(), room_number(), (int)current_tile, (int)current_monster,
+                  (int)room_slot(SLOT_BACKGROUND), (int)room_slot(SLOT_ROOM_OPTION), mark,
+                  EDITOR_NAME);
+}
+
+void update_window_title() {
+    char title[TITLE_SIZE];
+    format_window_title(title, sizeof title);
+    if (std::strcmp(title, last_title) == 0)
+        return;
+    std::memcpy(last_title, title, sizeof title);
+    host_set_title(title);
+}
+
+void reset_window_title() { last_title[0] = '\0'; }

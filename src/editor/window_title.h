@@ -1,0 +1,21 @@
+/*
+ * The window title as the editor's status line: what the fixed screen shows
+ * nowhere - the world's file name, the room, the selected tile and frame,
+ * the room's background colour, room option and marked cell.
+ */
+#pragma once
+
+#include <cstddef>
+
+// The title for the editor's present state, e.g.
+// "untitled - room 12 - tile 26 - frame 3 - background 0 - option 0 -
+// mark none - Room Editor".
+void format_window_title(char *out, size_t size);
+
+// Sets the title when it differs from the one last set; run after every
+// pass wait, so it follows each change within a pass and costs nothing when
+// nothing changed.
+void update_window_title();
+
+// No title set yet.
+void reset_window_title();
