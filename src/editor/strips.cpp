@@ -33,6 +33,7 @@ enum {
 };
 
 static bool left_was_down = true; // no press until the button was seen up
+static bool could_pick = false;    // the last look was in a state that picks
 
 // ---------------------------------------------------------------------------
 // The strips
@@ -82,12 +83,16 @@ static int clamped(int value, int lo, int hi) { return value < lo ? lo : value >
 bool shift_held() { return host_key(KEY_LSHIFT) || host_key(KEY_RSHIFT); }
 
 bool pick_from_strips() {
+    // The boundary clicks are taken anywhere in the window: not a pick; and
+    // a press that began while one was waited for (the second boundary's
+    // click, still held in state 4) is none either.
+    bool can_pick = placement_allows_editing() || placement_awaits_keys();
     bool down = (host_picture_buttons() & LEFT_BUTTON) != 0;
-    bool pressed = down && !left_was_down;
+    bool pressed = down && !left_was_down && could_pick;
     left_was_down = down;
+    could_pick = can_pick;
     int notches = host_take_wheel();
-    // The boundary clicks are taken anywhere in the window: not a pick.
-    if (!placement_allows_editing() && !placement_awaits_keys())
+    if (!can_pick)
         return false;
     int tile_cell = tile_cell_at(pointer_x, pointer_y);
     int monster_cell = monster_cell_at(pointer_x, pointer_y);
@@ -111,4 +116,7 @@ bool pick_from_strips() {
     return picked;
 }
 
-void reset_strip_picking() { left_was_down = true; }
+void reset_strip_picking() {
+    left_was_down = true;
+    could_pick = false;
+}

@@ -84,6 +84,20 @@ const std::vector<KeyCase> &key_cases() {
          [] { return room_slot(SLOT_BACKGROUND) == 0; }, 1},
         {"B comes after W", {KEY_B, KEY_W}, [] { room_slot(SLOT_BACKGROUND) = 9; },
          [] { return room_slot(SLOT_BACKGROUND) == 9 && current_tile == 99; }, 1},
+        {"Shift+B steps the background back", {KEY_LSHIFT, KEY_B},
+         [] { room_slot(SLOT_BACKGROUND) = 4; }, [] { return room_slot(SLOT_BACKGROUND) == 3; }, 1},
+        {"Shift+B wraps 0 to 255", {KEY_RSHIFT, KEY_B}, [] { room_slot(SLOT_BACKGROUND) = 0; },
+         [] { return room_slot(SLOT_BACKGROUND) == 255; }, 1},
+        {"Shift+A pages the tiles on by 16", {KEY_LSHIFT, KEY_A}, [] { current_tile = 26; },
+         [] { return current_tile == 42; }, 1},
+        {"Shift+A stops at 255", {KEY_LSHIFT, KEY_A}, [] { current_tile = 250; },
+         [] { return current_tile == 255; }, 1},
+        {"Shift+Q pages the tiles back by 16", {KEY_RSHIFT, KEY_Q}, [] { current_tile = 60; },
+         [] { return current_tile == 44; }, 1},
+        {"Shift+Q stops at 17", {KEY_LSHIFT, KEY_Q}, [] { current_tile = 30; },
+         [] { return current_tile == 17; }, 1},
+        {"Shift alone changes nothing", {KEY_LSHIFT}, [] { current_tile = 30; },
+         [] { return current_tile == 30 && room_slot(SLOT_BACKGROUND) == 0; }, 3},
     };
     return cases;
 }
