@@ -38,6 +38,24 @@ bool quit_confirmed = false;
 enum { PASS_WAIT_MS = 5, STRIPS_WIZARD_WAIT_MS = 40 };
 
 // ---------------------------------------------------------------------------
+// After the waits
+// ---------------------------------------------------------------------------
+
+// The title and the monster count label, after whatever just changed.
+static void show_status() {
+    update_window_title();
+    refresh_monster_count_label();
+}
+
+// What every pass looks at once its wait is over, in every state: the
+// status, and F1.
+void after_pass_wait() {
+    show_status();
+    if (host_key(KEY_F1))
+        show_help_overlay();
+}
+
+// ---------------------------------------------------------------------------
 // The chain of steps
 // ---------------------------------------------------------------------------
 
@@ -106,6 +124,7 @@ void run_pass() {
             break;
         case STEP_COMMAND_KEYS: {
             int next = command_keys();
+            show_status();
             if (next == STEP_QUIT) {
                 quit_confirmed = true;
                 return;
@@ -136,15 +155,6 @@ void main_loop() {
 }
 
 void pass_wait() { host_rest(PASS_WAIT_MS); }
-
-// What every pass looks at once its wait is over, in every state: the
-// status in the title, the monster count label, and F1.
-void after_pass_wait() {
-    update_window_title();
-    refresh_monster_count_label();
-    if (host_key(KEY_F1))
-        show_help_overlay();
-}
 
 void reset_main_loop() {
     loop_entry = STEP_DRAW_STRIPS;

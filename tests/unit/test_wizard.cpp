@@ -4,6 +4,7 @@
  * step waits, the prompts and waits of every step, and how a placement
  * waiting for its start click is given up.
  */
+#include "support/screen_text.h"
 #include "support/wizard_fixture.h"
 
 #include "assets/datafiles.h"
@@ -751,4 +752,76 @@ TEST_F(WizardTest, StartClickNeedsStateOneAndTheLeftButton) {
     EXPECT_EQ(placement_state, 1);
     EXPECT_EQ(monster_table_copy(), table);
     EXPECT_EQ(std::count(script_waits.begin(), script_waits.end(), 500), 0);
+}
+
+// ---------------------------------------------------------------------------
+// What the screen shows during a placement
+// ---------------------------------------------------------------------------
+
+TEST_F(WizardTest, TheCountLabelShowsTheNewCountAtOnce) {
+    pass();
+    ASSERT_TRUE(shows_text(340, 20, " 0 ", 4));
+    press_m_for_a_pass();
+    ASSERT_EQ(placement_state, 1);
+    EXPECT_TRUE(shows_text(340, 20, " 1 ", 4));
+    // Given up by a room change: the count of the room now shown, and
+    // room 0's count back to 0.
+    script_key(KEY_RIGHT, true);
+    pass();
+    script_key(KEY_RIGHT, false);
+    pass();
+    EXPECT_EQ(monster_count[0], 0);
+    EXPECT_TRUE(shows_text(340, 20, " 0 ", 4));
+}
+
+// States 4 to 8 never draw the room view; the pass of the second boundary
+// click draws it once more, so both lines show while the frames, direction
+// and speed are chosen.
+TEST_F(WizardTest, BothBoundaryLinesShowWhileFramesAreChosen) {
+    pass();
+    reach_frame_keys(10, 5, 4, 5, 20, 5);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(placement_state, 4);
+    // Line 2 runs from (72, 48) to (176, 48): between the start frame's 16
+    // pixels and the pointer at (20, 5), every pixel of it in colour 4.
+    for (int x = 100; x < 160; x++)
+        ASSERT_EQ(pixel(x, 48), 4) << "x " << x;
+    // And line 1 left of the start cell.
+    for (int x = 32; x <= 72; x++)
+        ASSERT_EQ(pixel(x, 48), 4) << "x " << x;
+    hold_key_for_waits(KEY_ENTER, 1);
+    pass();
+    ASSERT_EQ(placement_state, 5);
+    for (int x = 100; x < 160; x++)
+        ASSERT_EQ(pixel(x, 48), 4) << "x " << x;
+}
+
+// The pointer shows the clamped boundary cell while the real pointer is off
+// the room view; a click there takes that cell.
+TEST_F(WizardTest, BoundaryClicksOffTheRoomViewAreTakenAtTheClampedCell) {
+    pass();
+    press_m_for_a_pass();
+    click_at(28, 5, 2);
+    start_click_pass();
+    ASSERT_EQ(placement_state, 2);
+    // Below the room view, left of the start: on the start row, column 12.
+    script_pointer_pixel(100, 180);
+    script_buttons(1);
+    after_waits(1, [] { script_buttons(0); });
+    pass();
+    ASSERT_EQ(placement_state, 3);
+    EXPECT_EQ(field(0, 1, FIELD_LEFT_TOP_COL), 12 + 1);
+    EXPECT_EQ(field(0, 1, FIELD_LEFT_TOP_ROW), 5 - 1);
+    // Over the tile strip, right of the start: clamped to column 31.
+    script_pointer_pixel(274, 44);
+    pass();
+    EXPECT_FALSE(host_pointer_over_room());
+    EXPECT_EQ(cursor_col, 31);
+    EXPECT_EQ(cursor_row, 5);
+    script_buttons(1);
+    after_waits(1, [] { script_buttons(0); });
+    pass();
+    ASSERT_EQ(placement_state, 4);
+    EXPECT_EQ(field(0, 1, FIELD_RIGHT_LOW_COL), 31 + 1);
+    EXPECT_EQ(field(0, 1, FIELD_RIGHT_LOW_ROW), 5 - 1);
 }

@@ -1,0 +1,108 @@
+/*
+ * The window title as the status line: it names the file, the room, the
+ * tile and frame selected, the room's background colour, option and mark,
+ * follows each of them as it changes, and is set only when it changes.
+ */
+#include "support/editor_fixture.h"
+
+#include "editor/main_loop.h"
+#include "editor/window_title.h"
+#include "world/world.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One pass with `keys` held from its start to its end, then passes until
+// the loop is back at the room view, and the next pass's wait, where the
+// title follows a key that made no jump (a digit, X).
+void keys_for_a_pass(EditorTest *, std::initializer_list<int> keys) {
+    for (int k : keys)
+        script_key(k, true);
+    run_pass();
+    for (int k : keys)
+        script_key(k, false);
+    for (int i = 0; i < 10 && loop_entry != STEP_DRAW_ROOM_VIEW; i++)
+        run_pass();
+    run_pass();
+}
+
+} // namespace
+
+TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
+    pass_until_idle();
+    EXPECT_EQ(script_title, "untitled - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
+                            "mark none - Room Editor");
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"a room to the right", [this] { keys_for_a_pass(this, {KEY_RIGHT}); },
+         "untitled - room 1 - tile 26 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+        {"a room down", [this] { keys_for_a_pass(this, {KEY_DOWN}); },
+         "untitled - room 10 - tile 26 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+        {"the tile strip on", [this] { keys_for_a_pass(this, {KEY_A}); },
+         "untitled - room 10 - tile 27 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+        {"the frames on by five", [this] { keys_for_a_pass(this, {KEY_T}); },
+         "untitled - room 10 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
+        {"the background back", [this] { keys_for_a_pass(this, {KEY_LSHIFT, KEY_B}); },
+         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - Room Editor"},
+        {"room option key 4", [this] { keys_for_a_pass(this, {KEY_4}); },
+         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - Room Editor"},
+        {"a mark", [this] {
+             script_pointer(7, 9);
+             keys_for_a_pass(this, {KEY_X});
+             script_buttons(1);
+             run_pass();
+             script_buttons(0);
+             run_pass();
+         },
+         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - Room Editor"},
+        {"back to a room without a mark", [this] { keys_for_a_pass(this, {KEY_UP}); },
+         "untitled - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(script_title, c.title);
+    }
+    // Each title was set once: no two sets in a row are the same.
+    for (size_t i = 1; i < script_titles.size(); i++)
+        EXPECT_NE(script_titles[i], script_titles[i - 1]) << "set " << i;
+}
+
+TEST_F(EditorTest, TitleIsSetOnlyWhenItChanges) {
+    pass_until_idle();
+    size_t sets = script_titles.size();
+    ASSERT_EQ(sets, 1u);
+    // Idle passes and painting change nothing the title shows.
+    script_pointer(3, 3);
+    script_buttons(1);
+    for (int i = 0; i < 50; i++)
+        pass();
+    script_buttons(0);
+    pass();
+    EXPECT_EQ(script_titles.size(), sets);
+    // A held strip key: one set per step, none between.
+    script_key(KEY_A, true);
+    for (int i = 0; i < 9; i++)
+        pass();
+    script_key(KEY_A, false);
+    pass_until_idle();
+    int steps = current_tile - 26;
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(script_titles.size(), sets + steps);
+    // The frame chosen while the wizard waits for its keys shows at once.
+    placement_state = PLACEMENT_AWAITS_LAST_LEFT;
+    loop_entry = STEP_WIZARD_KEYS;
+    script_key(KEY_D, true);
+    pass();
+    script_key(KEY_D, false);
+    pass();
+    EXPECT_NE(script_title.find("frame 1 -"), std::string::npos) << script_title;
+    placement_state = PLACEMENT_NONE;
+}
