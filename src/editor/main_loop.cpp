@@ -139,6 +139,7 @@ void run_pass() {
         }
         case STEP_MOUSE_BUTTONS:
             handle_mouse_buttons();
+            show_status();
             step = STEP_CYCLE_PALETTE;
             break;
         default: // STEP_CYCLE_PALETTE

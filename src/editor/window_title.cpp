@@ -11,13 +11,14 @@
  */
 #include "window_title.h"
 
+#include "editor/document.h"
 #include "host/host.h"
 #include "world/world.h"
 
 #include <cstdio>
 #include <cstring>
 
-enum { TITLE_SIZE = 160, MARK_TAG_SET = 32 };
+enum { TITLE_SIZE = 200, MARK_TAG_SET = 32 };
 
 static const char EDITOR_NAME[] = "Room Editor";
 
@@ -27,9 +28,11 @@ static char last_title[TITLE_SIZE];
 // The parts
 // ---------------------------------------------------------------------------
 
-// The world's file name with its unsaved mark.  The world keeps no file
-// name or unsaved state yet: this is the one place that shows them.
-static const char *world_label() { return "untitled"; }
+// The world's file name ("untitled" before any save or load), marked with
+// "*" while the world differs from what the last save or load left.
+static void format_world_label(char *out, size_t size) {
+    std::snprintf(out, size, "%s%s", world_title_name(), world_has_unsaved_changes() ? "*" : "");
+}
 
 // "mark C,R" once a mark was clicked in the current room, else "mark none".
 static void format_mark(char *out, size_t size) {
@@ -45,10 +48,11 @@ static void format_mark(char *out, size_t size) {
 // ---------------------------------------------------------------------------
 
 void format_window_title(char *out, size_t size) {
-    char mark[32];
+    char label[64], mark[32];
+    format_world_label(label, sizeof label);
     format_mark(mark, sizeof mark);
     std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s - %s",
-                  world_label(), room_number(), (int)current_tile, (int)current_monster,
+                  label, room_number(), (int)current_tile, (int)current_monster,
                   (int)room_slot(SLOT_BACKGROUND), (int)room_slot(SLOT_ROOM_OPTION), mark,
                   EDITOR_NAME);
 }

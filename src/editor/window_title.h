@@ -8,8 +8,8 @@
 #include <cstddef>
 
 // The title for the editor's present state, e.g.
-// "untitled - room 12 - tile 26 - frame 3 - background 0 - option 0 -
-// mark none - Room Editor".
+// "castle.rom* - room 12 - tile 26 - frame 3 - background 0 - option 0 -
+// mark none - Room Editor" ("*": changes not saved).
 void format_window_title(char *out, size_t size);
 
 // Sets the title when it differs from the one last set; run after every

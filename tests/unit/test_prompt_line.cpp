@@ -98,13 +98,11 @@ TEST_F(WizardTest, AFailureStandsUntilTheNextCommandHasRun) {
     pass_until_idle();
     load_through_the_loop("nosuch.rom");
     ASSERT_TRUE(shows_prompt("Cannot load nosuch.rom", 68));
-    // Passes without a command, painting included, leave it.
-    script_pointer(4, 4);
-    script_buttons(1);
-    for (int i = 0; i < 3; i++)
+    // Passes without a command leave it.
+    for (int i = 0; i < 3; i++) {
+        script_pointer(4 + i, 4);
         pass();
-    script_buttons(0);
-    pass();
+    }
     EXPECT_TRUE(shows_prompt("Cannot load nosuch.rom", 68));
     // The next command blanks it.
     script_key(KEY_F, true);

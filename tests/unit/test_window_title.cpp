@@ -4,6 +4,7 @@
  * follows each of them as it changes, and is set only when it changes.
  */
 #include "support/editor_fixture.h"
+#include "support/entry_keys.h"
 
 #include "editor/main_loop.h"
 #include "editor/window_title.h"
@@ -50,9 +51,9 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
         {"the frames on by five", [this] { keys_for_a_pass(this, {KEY_T}); },
          "untitled - room 10 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
         {"the background back", [this] { keys_for_a_pass(this, {KEY_LSHIFT, KEY_B}); },
-         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - Room Editor"},
         {"room option key 4", [this] { keys_for_a_pass(this, {KEY_4}); },
-         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - Room Editor"},
         {"a mark", [this] {
              script_pointer(7, 9);
              keys_for_a_pass(this, {KEY_X});
@@ -61,9 +62,9 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
              script_buttons(0);
              run_pass();
          },
-         "untitled - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - Room Editor"},
         {"back to a room without a mark", [this] { keys_for_a_pass(this, {KEY_UP}); },
-         "untitled - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled* - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,15 +78,22 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
 
 TEST_F(EditorTest, TitleIsSetOnlyWhenItChanges) {
     pass_until_idle();
-    size_t sets = script_titles.size();
-    ASSERT_EQ(sets, 1u);
-    // Idle passes and painting change nothing the title shows.
+    ASSERT_EQ(script_titles.size(), 1u);
+    // The first stroke marks the world changed: one set.
     script_pointer(3, 3);
     script_buttons(1);
-    for (int i = 0; i < 50; i++)
-        pass();
-    script_buttons(0);
     pass();
+    EXPECT_EQ(script_titles.size(), 2u);
+    EXPECT_EQ(script_title.rfind("untitled* - ", 0), 0u) << script_title;
+    size_t sets = script_titles.size();
+    // Idle passes and more painting change nothing the title shows.
+    for (int i = 0; i < 50; i++) {
+        script_pointer(3 + i % 20, 3);
+        pass();
+    }
+    script_buttons(0);
+    for (int i = 0; i < 10; i++)
+        pass();
     EXPECT_EQ(script_titles.size(), sets);
     // A held strip key: one set per step, none between.
     script_key(KEY_A, true);
@@ -105,4 +113,31 @@ TEST_F(EditorTest, TitleIsSetOnlyWhenItChanges) {
     pass();
     EXPECT_NE(script_title.find("frame 1 -"), std::string::npos) << script_title;
     placement_state = PLACEMENT_NONE;
+}
+
+TEST_F(EditorTest, TitleNamesTheFileSavedAndMarksChangesSinceThen) {
+    pass_until_idle();
+    script_pointer(3, 3);
+    script_buttons(1);
+    pass();
+    script_buttons(0);
+    pass();
+    ASSERT_EQ(script_title.rfind("untitled* - room 0 - ", 0), 0u) << script_title;
+    std::vector<int> keys;
+    for (char c : std::string("castle.rom"))
+        keys.push_back(key_of(c));
+    keys.push_back(enter_key());
+    press_command(KEY_S);
+    entry_keys(keys);
+    pass();
+    script_release_all_keys();
+    pass();
+    EXPECT_EQ(script_title, "castle.rom - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
+                            "mark none - Room Editor");
+    script_pointer(4, 3);
+    script_buttons(1);
+    pass();
+    script_buttons(0);
+    pass();
+    EXPECT_EQ(script_title.rfind("castle.rom* - room 0 - ", 0), 0u) << script_title;
 }
