@@ -1,10 +1,12 @@
 """
-Makes the README's picture of the editor: a room built on the sample data
-with real input (dragged rows of tiles, a monster placed), taken from the
-window at scale 2.
+Makes the README's pictures of the editor: a room built on the sample data
+with real input (rows of tiles dragged in quick strokes, tiles picked from
+the strip by clicks and the wheel, a cell marked, a monster placed), taken
+from the window at scale 2; and, with --help-out, the F1 help over it.
 
     python3 tests/e2e/screenshot.py --editor build/roomedit \
-        --sample-tool build/make-sample-data --build-dir build --out docs/editor.png
+        --sample-tool build/make-sample-data --build-dir build --out docs/editor.png \
+        --help-out docs/help.png
 """
 import argparse
 import sys
@@ -14,19 +16,32 @@ from editor_session import Display, Editor, Session
 
 
 def drag(ed, row, col0, col1):
+    """A quick stroke: the pointer jumps from end to end, the editor paints
+    the line between."""
     ed.move_to_cell(col0, row)
     time.sleep(0.05)
     ed.button(1, True)
-    for col in range(col0, col1 + 1):
-        ed.move_to_cell(col, row)
-        time.sleep(0.03)
+    time.sleep(0.05)
+    ed.move_to_cell(col1, row)
+    time.sleep(0.05)
     ed.button(1, False)
+    time.sleep(0.05)
 
 
-def select_tile(ed, key, times):
-    for _ in range(times):
-        ed.key(key, 40)
-        time.sleep(0.2)
+def pick_tile(ed, cell):
+    """Clicks tile strip cell `cell`: its tile becomes the one painted."""
+    ed.move_to_pixel(274, 16 + 8 * cell + 4)
+    time.sleep(0.05)
+    ed.click(1, 40)
+    time.sleep(0.3)
+
+
+def wheel_tiles(ed, notches):
+    """Turns the wheel over the tile strip, one tile per notch."""
+    ed.move_to_pixel(274, 60)
+    time.sleep(0.05)
+    ed.display.run("xdotool", "click", "--repeat", str(notches), "--delay", "30", "5")
+    time.sleep(0.3)
 
 
 def main():
@@ -35,6 +50,7 @@ def main():
     p.add_argument("--sample-tool", required=True)
     p.add_argument("--build-dir", required=True)
     p.add_argument("--out", required=True)
+    p.add_argument("--help-out", help="also the F1 help over the picture")
     args = p.parse_args()
     args.keep = False
     with Session(args) as s:
@@ -43,12 +59,16 @@ def main():
         ed = s.start_editor()
         drag(ed, 15, 0, 31)            # a brick floor (tile 26)
         drag(ed, 11, 4, 12)
-        select_tile(ed, "a", 5)        # water
+        pick_tile(ed, 5)               # water
         drag(ed, 14, 14, 22)
-        select_tile(ed, "a", 12)
-        for row in range(8, 15):       # a ladder
-            ed.move_to_cell(26, row)
-            ed.click(1, 30)
+        wheel_tiles(ed, 12)
+        ed.move_to_cell(26, 8)         # a ladder, one quick stroke down
+        time.sleep(0.05)
+        ed.button(1, True)
+        time.sleep(0.05)
+        ed.move_to_cell(26, 14)
+        time.sleep(0.05)
+        ed.button(1, False)
         ed.key("f", 40)
         time.sleep(0.3)
         drag(ed, 7, 24, 31)
@@ -63,10 +83,22 @@ def main():
             ed.key(key, 40)
             time.sleep(0.7)
         time.sleep(0.8)
+        # A mark at the top of the ladder: its outline shows while painting.
+        ed.move_to_cell(26, 7)
+        ed.key("x", 40)
+        time.sleep(0.1)
+        ed.click(1, 40)
+        time.sleep(0.3)
         ed.move_to_cell(18, 5)
         time.sleep(0.3)
         ed.save_png(args.out)
-    print("wrote", args.out)
+        print("wrote", args.out)
+        if args.help_out:
+            ed.key("F1", 60)
+            time.sleep(0.5)
+            ed.save_png(args.help_out)
+            ed.key("space", 60)
+            print("wrote", args.help_out)
 
 
 if __name__ == "__main__":

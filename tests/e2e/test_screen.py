@@ -1,0 +1,116 @@
+"""
+What the screen tells, end to end with the real editor and real input:
+the status in the window title, picking tiles and frames by clicking the
+strips and turning the wheel over them, Shift+A paging by 16, the system
+pointer shown off the room view only, and a fast drag painting every cell
+on its line.
+"""
+import re
+import sys
+import time
+
+from editor_session import Session, parse_args, wait_until
+
+REST = (300, 230)  # a picture pixel off the room view and the strips
+
+
+def cell(picture, x0, y0):
+    return [picture[y0 + y][x0 + x] for y in range(8) for x in range(8)]
+
+
+def room_cell(picture, col, row):
+    return cell(picture, col * 8, row * 8)
+
+
+def status(ed):
+    """The title's fields as a dict: tile, frame, room, ..."""
+    title = ed.title()
+    fields = dict(re.findall(r"(room|tile|frame|background|option) (\d+)", title))
+    return {k: int(v) for k, v in fields.items()}, title
+
+
+def wait_status(ed, key, value, what, timeout=5):
+    return wait_until(lambda: status(ed)[0].get(key) == value, timeout,
+                      "%s (title %r)" % (what, ed.title()))
+
+
+def main():
+    args = parse_args()
+    with Session(args) as s:
+        ed = s.start_editor()
+        background = s.colour(0)
+
+        # The title: the file, then the status, then the editor's name.
+        wait_until(lambda: ed.title().startswith("untitled - room 0 - tile 26 - frame 0 - "),
+                   10, "the status in the title")
+        assert ed.title().endswith(" - mark none - Room Editor"), ed.title()
+
+        # A click on tile strip cell 5 selects the tile it shows.
+        before = ed.grab()
+        strip_cell_5 = cell(before, 270, 16 + 8 * 5)
+        ed.move_to_pixel(274, 16 + 8 * 5 + 4)
+        time.sleep(0.1)
+        ed.click(1, 50)
+        wait_status(ed, "tile", 31, "tile 31 picked")
+        ed.wait_for_picture(lambda p: cell(p, 270, 16) == strip_cell_5, 5,
+                            "the strip to start at the picked tile")
+        # Held over the strip as it moves, a button picks once.
+        ed.button(1, True)
+        time.sleep(0.5)
+        ed.button(1, False)
+        wait_status(ed, "tile", 36, "tile 36 picked by the second click")
+        time.sleep(0.3)
+        assert status(ed)[0]["tile"] == 36, ed.title()
+
+        # The wheel over the tile strip: one tile per notch.
+        ed.display.run("xdotool", "click", "5")
+        wait_status(ed, "tile", 37, "a notch down")
+        ed.display.run("xdotool", "click", "--repeat", "3", "--delay", "40", "4")
+        wait_status(ed, "tile", 34, "three notches up")
+
+        # Shift+A pages the tiles by 16.
+        ed.display.run("xdotool", "keydown", "shift")
+        ed.key("a", 50)
+        ed.display.run("xdotool", "keyup", "shift")
+        wait_status(ed, "tile", 50, "Shift+A")
+
+        # A click on monster strip cell 3 selects that frame.
+        ed.move_to_pixel(318, 16 + 18 * 3 + 8)
+        time.sleep(0.1)
+        ed.click(1, 50)
+        wait_status(ed, "frame", 3, "frame 3 picked")
+
+        # The system pointer: shown over the strips, hidden over the room view.
+        wait_until(s.display.cursor_visible, 5, "the system pointer over the strips")
+        ed.move_to_cell(10, 6)
+        wait_until(lambda: not s.display.cursor_visible(), 5,
+                   "the system pointer hidden over the room view")
+        ed.move_to_pixel(*REST)
+        wait_until(s.display.cursor_visible, 5, "the system pointer over the panel")
+
+        # A fast drag: the pointer jumps from cell to cell far apart while
+        # the button is held; every cell on the straight line is painted.
+        ed.key("f", 50)
+        wait_status(ed, "tile", 26, "tile 26")
+        strip_tile = cell(ed.grab(), 270, 16)
+        ed.move_to_cell(2, 10)
+        time.sleep(0.1)
+        ed.button(1, True)
+        time.sleep(0.05)
+        ed.move_to_cell(28, 10)
+        time.sleep(0.05)
+        ed.move_to_cell(28, 4)
+        time.sleep(0.05)
+        ed.button(1, False)
+        ed.move_to_pixel(*REST)
+        line = [(c, 10) for c in range(2, 29)] + [(28, r) for r in range(4, 10)]
+        ed.wait_for_picture(lambda p: all(room_cell(p, c, r) == strip_tile for c, r in line),
+                            5, "every cell of the drag painted")
+        pic = ed.grab()
+        assert room_cell(pic, 20, 12) == [background] * 64, "a cell off the line was painted"
+        wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
+    print("ok")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
