@@ -71,21 +71,48 @@ const int HELP_LINE_COUNT = sizeof HELP_LINES / sizeof HELP_LINES[0];
 // Input while the help stands
 // ---------------------------------------------------------------------------
 
-// Whether any key or button is held now.
-static bool anything_held() {
-    host_sample_pointer();
-    if (host_picture_buttons() & BUTTONS)
-        return true;
+// What ends the help: a key or a button that goes down while it stands.
+// Keys already held when it opened (F1 itself) count only when pressed
+// again, and a key held for good never blocks it.
+struct Ender {
+    int key;     // a scancode, or 0
+    int buttons; // button bits, or 0
+};
+
+// Looks at the keys and buttons until one goes down that was up at the
+// look before.
+static Ender wait_for_a_press() {
+    static bool was_down[KEY_MAX];
     for (int k = 1; k < KEY_MAX; k++)
-        if (host_key(k))
-            return true;
-    return false;
+        was_down[k] = host_key(k) != 0;
+    host_sample_pointer();
+    int buttons_before = host_picture_buttons() & BUTTONS;
+    for (;;) {
+        host_yield();
+        host_sample_pointer();
+        int buttons = host_picture_buttons() & BUTTONS;
+        if (buttons & ~buttons_before)
+            return Ender{0, buttons & ~buttons_before};
+        buttons_before = buttons;
+        for (int k = 1; k < KEY_MAX; k++) {
+            bool down = host_key(k) != 0;
+            if (down && !was_down[k])
+                return Ender{k, 0};
+            was_down[k] = down;
+        }
+    }
 }
 
-// Waits until no key and no button is held.
-static void wait_until_all_released() {
-    while (anything_held())
+// Waits until the key or button that ended the help is let go, so that it
+// neither runs as a command nor paints.
+static void wait_until_released(Ender e) {
+    for (;;) {
+        host_sample_pointer();
+        bool held = e.key ? host_key(e.key) != 0 : (host_picture_buttons() & e.buttons) != 0;
+        if (!held)
+            return;
         host_yield();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -111,10 +138,7 @@ void show_help_overlay() {
     blit(editor_screen, kept, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
     draw_help();
     host_present();
-    wait_until_all_released();
-    while (!anything_held())
-        host_yield();
-    wait_until_all_released();
+    wait_until_released(wait_for_a_press());
     blit(kept, editor_screen, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
     destroy_bitmap(kept);
     host_clear_keybuf();

@@ -8,8 +8,8 @@
 extern const char *const HELP_LINES[];
 extern const int HELP_LINE_COUNT;
 
-// Shows the help over the picture until a key or a click (F1 itself must
-// be let go first), waits until that key or button is let go, and puts the
-// picture back exactly as it was.  The keys typed meanwhile are dropped, so
-// none of them runs as a command.
+// Shows the help over the picture until a key or a button is pressed (keys
+// held as it opens, F1 itself, count only when pressed again), waits until
+// that key or button is let go, and puts the picture back exactly as it
+// was.  The keys typed meanwhile are dropped from the key buffer.
 void show_help_overlay();

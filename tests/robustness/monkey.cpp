@@ -654,9 +654,7 @@ bool world_is_file(const std::vector<unsigned char> &bytes, const World &kept) {
 
 // The failure prompt of a save or load, padded as the editor pads it.
 std::string failure_line(const char *what, const std::string &name) {
-    std::string line = what + name;
-    line.resize(39, ' ');
-    return line;
+    return prompt_line_for(what + name);
 }
 
 // A question ends only on Y or N, and on Y only with N up (N is looked at
