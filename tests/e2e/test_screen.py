@@ -22,6 +22,13 @@ def room_cell(picture, col, row):
     return cell(picture, col * 8, row * 8)
 
 
+def shape(pixels):
+    """Which pixels share a colour, whatever the colours are: the palette
+    animation recolours some tiles (water) between two pictures."""
+    first = {}
+    return [first.setdefault(p, len(first)) for p in pixels]
+
+
 def status(ed):
     """The title's fields as a dict: tile, frame, room, ..."""
     title = ed.title()
@@ -52,7 +59,7 @@ def main():
         time.sleep(0.1)
         ed.click(1, 50)
         wait_status(ed, "tile", 31, "tile 31 picked")
-        ed.wait_for_picture(lambda p: cell(p, 270, 16) == strip_cell_5, 5,
+        ed.wait_for_picture(lambda p: shape(cell(p, 270, 16)) == shape(strip_cell_5), 5,
                             "the strip to start at the picked tile")
         # Held over the strip as it moves, a button picks once.
         ed.button(1, True)
@@ -92,7 +99,6 @@ def main():
         # the button is held; every cell on the straight line is painted.
         ed.key("f", 50)
         wait_status(ed, "tile", 26, "tile 26")
-        strip_tile = cell(ed.grab(), 270, 16)
         ed.move_to_cell(2, 10)
         time.sleep(0.1)
         ed.button(1, True)
@@ -104,7 +110,9 @@ def main():
         ed.button(1, False)
         ed.move_to_pixel(*REST)
         line = [(c, 10) for c in range(2, 29)] + [(28, r) for r in range(4, 10)]
-        ed.wait_for_picture(lambda p: all(room_cell(p, c, r) == strip_tile for c, r in line),
+        # Against the strip's first cell in the same picture, as the palette
+        # animation may recolour it.
+        ed.wait_for_picture(lambda p: all(room_cell(p, c, r) == cell(p, 270, 16) for c, r in line),
                             5, "every cell of the drag painted")
         pic = ed.grab()
         assert room_cell(pic, 20, 12) == [background] * 64, "a cell off the line was painted"
