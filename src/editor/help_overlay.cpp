@@ -52,6 +52,7 @@ const char *const HELP_LINES[] = {
     "N             name the room",
     "C             clear the room (Y/N)",
     "S / L         save / load the world",
+    "Ctrl+Z / Y    undo / redo (Ctrl+Shift+Z)",
     "F1            this help",
     "Esc           quit (Y/N)",
     "#M places a monster, step by step:",

@@ -92,7 +92,8 @@ TEST_F(EditorTest, HelpListsEveryKeyAndTheWizardsStepsInOrder) {
     const std::string text = help_text();
     for (const char *key : {"Left button", "Right button", "Click a strip", "Wheel", "Q / A",
                             "Shift: 16", "F / W", "E / D", "R / T", "Arrows", "1 .. 6",
-                            "B / Shift+B", "X, then click", "N ", "C ", "S / L", "F1", "Esc"})
+                            "B / Shift+B", "X, then click", "N ", "C ", "S / L", "Ctrl+Z", "Ctrl+Shift+Z",
+                            "F1", "Esc"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
     // The wizard's eight steps, numbered in the order they come.
     size_t at = text.find("M places a monster");
