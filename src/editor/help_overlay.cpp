@@ -132,6 +132,7 @@ static void draw_help() {
     }
 }
 
+// The help over a kept copy of the picture, until a press; then the copy back.
 void show_help_overlay() {
     BITMAP *kept = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     if (!kept)

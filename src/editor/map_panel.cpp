@@ -94,6 +94,7 @@ void refresh_monster_count_label() {
         draw_monster_count_label();
 }
 
+// The label shows no count yet.
 void reset_map_panel() { shown_count = NO_COUNT_SHOWN; }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,7 @@ static void format_mark(char *out, size_t size) {
 // The title
 // ---------------------------------------------------------------------------
 
+// File, room, tile, frame, background, option, mark and the editor's name.
 void format_window_title(char *out, size_t size) {
     char label[64], mark[32];
     format_world_label(label, sizeof label);
@@ -57,6 +58,7 @@ void format_window_title(char *out, size_t size) {
                   EDITOR_NAME);
 }
 
+// The title to the host when it changed.
 void update_window_title() {
     char title[TITLE_SIZE];
     format_window_title(title, sizeof title);
@@ -66,4 +68,5 @@ void update_window_title() {
     host_set_title(title);
 }
 
+// No title set yet.
 void reset_window_title() { last_title[0] = '\0'; }

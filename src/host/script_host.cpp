@@ -138,6 +138,7 @@ void script_pointer(int col, int row) {
     pointer_reported = true;
 }
 
+// A position in picture pixels: its cell, and over the room or not.
 void script_pointer_pixel(int x, int y) {
     PointerCell p = pointer_cell(x, y, 1);
     reported_col = p.col;
@@ -148,6 +149,7 @@ void script_pointer_pixel(int x, int y) {
     pointer_reported = true;
 }
 
+// Notches for the next host_take_wheel.
 void script_wheel(int notches) { wheel_notches += notches; }
 
 void script_buttons(int buttons) {
@@ -199,12 +201,15 @@ void host_sample_pointer() {
     script_system_cursor_shown = !over_room;
 }
 
+// Over the room view as last sampled (script_pointer always is).
 bool host_pointer_over_room() { return over_room; }
 
 int host_buttons() { return over_room ? latched_buttons : 0; }
 
+// The buttons wherever the pointer is.
 int host_picture_buttons() { return latched_buttons; }
 
+// The notches the script turned since the last call.
 int host_take_wheel() {
     int n = wheel_notches;
     wheel_notches = 0;
@@ -244,6 +249,7 @@ void host_clear_keybuf() {
     held_by_read = -1;
 }
 
+// Every title set is kept, in order.
 void host_set_title(const char *title) {
     script_titles.push_back(title);
     script_title = title;

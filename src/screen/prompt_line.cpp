@@ -70,6 +70,7 @@ void prompt_line_after_command() {
     }
 }
 
+// The line as last written.
 const char *prompt_line_text() { return line_text; }
 
 // "      Thank You!       " on the prompt line.
