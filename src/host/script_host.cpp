@@ -204,6 +204,7 @@ void host_sample_pointer() {
 // Over the room view as last sampled (script_pointer always is).
 bool host_pointer_over_room() { return over_room; }
 
+// The buttons, counted only over the room view.
 int host_buttons() { return over_room ? latched_buttons : 0; }
 
 // The buttons wherever the pointer is.
