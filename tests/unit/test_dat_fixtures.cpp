@@ -171,3 +171,51 @@ TEST_F(DatFixtureTest, EditorDrawsExactlyWhatItDrawsOnTheSampleFiles) {
                                  << ", " << first / 360 % 240 << ")";
     }
 }
+
+// The monster frames are the bitmaps from entry 0 up to the first object
+// that is not one, at most 172: what follows them may be anything, of any
+// size, and the strip keys stop at the last frame.
+TEST_F(DatFixtureTest, MonsterFramesEndAtTheFirstObjectThatIsNoBitmap) {
+    struct Case {
+        const char *what;
+        std::vector<DatObject> objects;
+        int frames;        // -1: refused
+        const char *fault; // then the line
+    };
+    std::vector<DatObject> frames = sample_monster_objects();
+    auto with = [&](size_t n, std::vector<DatObject> more) {
+        std::vector<DatObject> o(frames.begin(), frames.begin() + n);
+        o.insert(o.end(), more.begin(), more.end());
+        return o;
+    };
+    DatObject info = dat_data({1, 2, 3});
+    info.type = "info";
+    info.name = "GrabberInfo";
+    DatObject small = dat_bitmap(8, 8, std::vector<unsigned char>(64, 5));
+    const Case cases[] = {
+        {"20 frames and the grabber's object", with(20, {info}), 20, nullptr},
+        {"172 frames, a palette, a small bitmap",
+         with(172, {dat_palette(std::vector<unsigned char>(768, 9)), small}), 172, nullptr},
+        {"more than 172 bitmaps, small ones after", with(172, {small, small}), 172, nullptr},
+        {"a small bitmap among the frames", with(30, {small, frames[31]}), -1,
+         "monsters.dat: entry 30 is 8 x 8, smaller than 16 x 16"},
+        {"no bitmap first", with(0, {info, frames[0]}), -1,
+         "monsters.dat: holds no monster frames (entry 0 is not a bitmap)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        use_files(nullptr);
+        ASSERT_TRUE(write_datafile("monsters.dat", c.objects, DatFormat{}));
+        ASSERT_TRUE(host_start_library());
+        std::string fault = load_datafiles("", NEED_ALL);
+        if (c.frames < 0) {
+            EXPECT_EQ(fault, c.fault);
+            continue;
+        }
+        ASSERT_EQ(fault, "");
+        EXPECT_EQ(monster_frame_count, c.frames);
+        EXPECT_EQ(last_monster_frame(), c.frames - 1);
+        EXPECT_EQ(monster_bitmap(c.frames), nullptr);
+        unload_datafiles();
+    }
+}
