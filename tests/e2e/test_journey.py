@@ -128,7 +128,7 @@ def press_until(ed, looks, button_or_key, what, region, predicate=None, timeout=
             ed.display.run("xdotool", "keyup", name)
 
 
-def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=6, retry=1.5):
+def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=20, retry=4):
     """Taps a key until the prompt line changes (to a text in the given
     colour).  A step that has just shown its prompt may still be in its
     500 ms wait and miss the tap; a tap it takes shows within about that
@@ -146,10 +146,11 @@ def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=6, r
                 raise
 
 
-def tap_until(ed, key, changed, what, hold_ms=50, retry=1.5, timeout=8):
+def tap_until(ed, key, changed, what, hold_ms=50, retry=4, timeout=20):
     """Taps a key until changed(picture before, picture now) holds.  The
     editor polls its keys, so a tap made while it is busy can go unseen; one
-    it takes shows well within `retry`, so a tap is repeated only then."""
+    it takes shows well within `retry` even on a loaded machine, so a tap is
+    repeated only then (a repeat too early would be taken twice)."""
     before = ed.grab()
     deadline = time.monotonic() + timeout
     while True:
@@ -161,7 +162,7 @@ def tap_until(ed, key, changed, what, hold_ms=50, retry=1.5, timeout=8):
                 raise
 
 
-def retry_until(action, check, what, retry=1.5, timeout=8):
+def retry_until(action, check, what, retry=4, timeout=20):
     """Does `action` until `check()` holds: for input whose effect is the
     same however often it is taken."""
     deadline = time.monotonic() + timeout

@@ -31,12 +31,14 @@ def main():
         ed = s.start_editor()
 
         def until_changed(act, look, what, tries=6):
-            """Does act() until look(picture) differs from before it."""
+            """Does act() until look(picture) differs from before it.  A step
+            taken late (a loaded machine) must not be given twice: each try
+            waits long enough for the slowest present seen."""
             before = look(ed.grab())
             for _ in range(tries):
                 act()
                 try:
-                    return ed.wait_for_picture(lambda p: look(p) != before, 1.5, what)
+                    return ed.wait_for_picture(lambda p: look(p) != before, 4, what)
                 except AssertionError:
                     pass
             raise AssertionError("the editor never showed " + what)
