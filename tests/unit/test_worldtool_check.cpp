@@ -7,6 +7,7 @@
 #include "world/world.h"
 #include "world/world_file.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -23,10 +24,20 @@ std::vector<std::string> lines_of(const std::string &out) {
     return lines;
 }
 
+// The fixture world with every map room's name printable (the fixture keeps
+// a \x01 and a 0 in room 10's name for the tools that show names, and a
+// reset world has names of zero bytes).
+void build_sound_world() {
+    build_fixture_world();
+    for (int i = 0; i < ROOM_COUNT * NAME_LENGTH; i++)
+        if (room_names[i] < 32 || room_names[i] > 126)
+            room_names[i] = ' ';
+}
+
 } // namespace
 
 TEST_F(WorldToolTest, SoundWorldIsOk) {
-    build_fixture_world();
+    build_sound_world();
     save_tables_as("world.rom");
     for (auto args : {std::initializer_list<std::string>{"check", "world.rom"},
                       std::initializer_list<std::string>{"check", "world.rom", "--data", "."}}) {
@@ -38,11 +49,14 @@ TEST_F(WorldToolTest, SoundWorldIsOk) {
 
 TEST_F(WorldToolTest, EachProblemIsFoundOnce) {
     const int R = FIXTURE_ROOM;
+    std::string zeros;
+    for (int i = 0; i < NAME_LENGTH; i++)
+        zeros += "\\x00";
     struct Case {
         const char *what;
         std::function<void()> spoil;
         bool with_data;
-        const char *line;
+        std::string line;
     } cases[] = {
         {"a count of 9", [] { monster_count[5] = 9; }, false,
          "room 5, monster_count = 9: a room holds 0..8 monsters"},
@@ -79,6 +93,14 @@ TEST_F(WorldToolTest, EachProblemIsFoundOnce) {
          "room 10, monster slot 1, last_left_frame = 0: names no frame (frames are stored as the monsters.dat entry plus one)"},
         {"a frame beyond monsters.dat", [&] { monster_field(R, 2, FIELD_FIRST_RIGHT_FRAME) = 200; }, true,
          "room 10, monster slot 2, first_right_frame = 200: names frame 199, monsters.dat has frames 0..171"},
+        {"a name with control characters and a 255", [] {
+             std::memcpy(&room_names[7 * NAME_LENGTH], "Cave Entrance\r\b\x1b", 16);
+             room_names[7 * NAME_LENGTH + 31] = 255;
+         }, false,
+         "room 7, name = \"Cave Entrance\\x0d\\x08\\x1b               \\xff\": "
+         "characters outside 32..126 at positions 13..15, 31"},
+        {"a name of zero bytes", [] { std::memset(&room_names[59 * NAME_LENGTH], 0, NAME_LENGTH); }, false,
+         "room 59, name = \"" + zeros + "\": characters outside 32..126 at positions 0..31"},
         {"a cell that draws nothing", [] { cell_table[3 * ROOM_BLOCK + 2 * ROOM_COLS + 5] = 255; }, false,
          "room 3, slot 69, cell (5,2) = 255: not drawable: the room view draws 0 as background and 1..254 as tiles"},
     };
@@ -86,7 +108,7 @@ TEST_F(WorldToolTest, EachProblemIsFoundOnce) {
         SCOPED_TRACE(c.what);
         reset_world_state();
         init_world();
-        build_fixture_world();
+        build_sound_world();
         c.spoil();
         save_tables_as("world.rom");
         ToolRun run = c.with_data ? run_worldtool({"check", "world.rom", "--data", "."})
@@ -97,14 +119,14 @@ TEST_F(WorldToolTest, EachProblemIsFoundOnce) {
 }
 
 TEST_F(WorldToolTest, FrameBeyondTheDatafileNeedsTheDatafileToBeSeen) {
-    build_fixture_world();
+    build_sound_world();
     monster_field(FIXTURE_ROOM, 2, FIELD_FIRST_RIGHT_FRAME) = 200;
     save_tables_as("world.rom");
     EXPECT_EQ(run_worldtool({"check", "world.rom"}).out, "ok\n");
 }
 
 TEST_F(WorldToolTest, WrongLengthIsAProblem) {
-    build_fixture_world();
+    build_sound_world();
     std::vector<unsigned char> bytes = world_bytes();
     std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + 68000);
     ASSERT_TRUE(write_file("cut.rom", cut));

@@ -174,7 +174,35 @@ static void check_cells(int room, int frame_count, std::vector<std::string> &pro
     }
 }
 
-// Counts first, then each room's cells and counted records.
+// A name byte the name line cannot show as typed: the editor's entry takes
+// only 32..126, so anything else came from an older editor or another tool.
+static bool printable_name_byte(unsigned char c) { return c >= 32 && c <= 126; }
+
+// A map room's name holding bytes outside 32..126, as one line listing
+// their positions (runs as "first..last").
+static void check_name(int room, std::vector<std::string> &problems) {
+    const unsigned char *name = &room_names[room * NAME_LENGTH];
+    std::string positions;
+    for (int i = 0; i < NAME_LENGTH; i++) {
+        if (printable_name_byte(name[i]))
+            continue;
+        int last = i;
+        while (last + 1 < NAME_LENGTH && !printable_name_byte(name[last + 1]))
+            last++;
+        positions += (positions.empty() ? "" : ", ") + std::to_string(i);
+        if (last > i)
+            positions += ".." + std::to_string(last);
+        i = last;
+    }
+    if (positions.empty())
+        return;
+    std::string line;
+    appendf(line, "room %d, name = \"%s\": characters outside 32..126 at positions %s", room,
+            escape_name(name).c_str(), positions.c_str());
+    problems.push_back(line);
+}
+
+// Counts first, then each room's name, cells and counted records.
 std::vector<std::string> check_world(int frame_count) {
     std::vector<std::string> problems;
     // Rooms 60..69 are off the map but their counts travel in the file too.
@@ -188,6 +216,7 @@ std::vector<std::string> check_world(int frame_count) {
         }
         if (r >= ROOM_COUNT)
             continue;
+        check_name(r, problems);
         check_cells(r, frame_count, problems);
         // A count out of range says nothing about which records are real.
         if (!count_usable)
