@@ -183,15 +183,19 @@ static std::string load_one(const std::string &dir, const char *name, DATAFILE *
     return fault.empty() ? "" : path + ": " + fault;
 }
 
+const char TILE_DATAFILE[] = "qordata.dat";
+const char MONSTER_DATAFILE[] = "monsters.dat";
+const char PANEL_DATAFILE[] = "rope.dat";
+
 std::string load_datafiles(const std::string &dir, int what) {
     unload_datafiles();
     std::string fault;
     if (fault.empty() && (what & NEED_TILES))
-        fault = load_one(dir, "qordata.dat", &tile_data, check_tiles);
+        fault = load_one(dir, TILE_DATAFILE, &tile_data, check_tiles);
     if (fault.empty() && (what & NEED_MONSTERS))
-        fault = load_one(dir, "monsters.dat", &monster_data, check_monsters);
+        fault = load_one(dir, MONSTER_DATAFILE, &monster_data, check_monsters);
     if (fault.empty() && (what & NEED_PANEL))
-        fault = load_one(dir, "rope.dat", &panel_data, check_panel);
+        fault = load_one(dir, PANEL_DATAFILE, &panel_data, check_panel);
     if (!fault.empty()) {
         unload_datafiles();
         return fault;

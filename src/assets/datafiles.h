@@ -21,6 +21,11 @@ enum {
     MONSTER_STRIP_FRAMES = 172, // frames 0..171: as far as the strip keys reach
 };
 
+// The datafiles' names in the editor's folder (a save never replaces them).
+extern const char TILE_DATAFILE[];
+extern const char MONSTER_DATAFILE[];
+extern const char PANEL_DATAFILE[];
+
 extern DATAFILE *tile_data;
 extern DATAFILE *monster_data;
 extern DATAFILE *panel_data;

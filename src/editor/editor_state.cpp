@@ -26,6 +26,8 @@ void reset_editor_state() {
     world_file_error = 0;
     save_fault_step = SAVE_STEP_NONE;
     save_fault_errno = 0;
+    file_fault = 0;
+    file_write_unnamed = true;
     reset_prompt_line();
     reset_text_entry();
     reset_wizard_state();

@@ -5,9 +5,12 @@
 #pragma once
 
 // KEY_S and KEY_L: the commands, with their file-name entry.  A failure
-// leaves the world and the file as they were and says so on the prompt line.
+// leaves the world and the file as they were and says why on the prompt
+// line; Esc in the entry does nothing.  A save over an existing file that
+// is not the world's own asks first, and the editor's own files are never
+// saved over.
 void save_world();
 void load_world();
 
-// KEY_N: types a new name for the current room.
+// KEY_N: types a new name for the current room (Esc keeps the old one).
 void name_room();

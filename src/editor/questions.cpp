@@ -1,12 +1,17 @@
 /*
  * The Y/N questions.  Each is asked on the prompt line in colour 68 and
  * waits, yielding, until Y or N is held; the answer is blanked afterwards
- * with the question's own blank.
+ * with the question's own blank.  The pass goes on only once the answering
+ * key is released: a tap of N lasts longer than the waits before the
+ * command keys are read again, and would start the name command.  While a
+ * placement waits for its start click, its prompt is shown again after the
+ * answer.
  */
 #include "questions.h"
 
 #include "editor/document.h"
 #include "editor/edit_steps.h"
+#include "editor/text_entry.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "screen/prompt_line.h"
@@ -26,13 +31,17 @@ enum { QUESTION_COLOUR = 68, QUESTION_WAIT_MS = 500 };
 // ---------------------------------------------------------------------------
 
 // Watches Y and N until one is held: true for Y.  N is looked at first, so
-// with both held the answer is no.
+// with both held the answer is no.  Returns once the answer is let go.
 static bool wait_for_yes_no() {
     for (;;) {
-        if (host_key(KEY_N))
+        if (host_key(KEY_N)) {
+            wait_for_release(KEY_N);
             return false;
-        if (host_key(KEY_Y))
+        }
+        if (host_key(KEY_Y)) {
+            wait_for_release(KEY_Y);
             return true;
+        }
         host_yield();
     }
 }
@@ -56,6 +65,7 @@ void clear_room() {
         step_boundary();
     }
     show_prompt(CLEAR_BLANK, QUESTION_COLOUR);
+    show_start_prompt_again();
 }
 
 bool ask_quit() {
@@ -67,6 +77,7 @@ bool ask_quit() {
         show_prompt(QUIT_BLANK, QUESTION_COLOUR);
         // A close click made while the question stood is answered by it.
         host_clear_close_request();
+        show_start_prompt_again();
     }
     return yes;
 }
@@ -78,5 +89,14 @@ bool ask_load_over_changes() {
     host_rest(QUESTION_WAIT_MS);
     bool yes = wait_for_yes_no();
     show_prompt(QUIT_BLANK, QUESTION_COLOUR);
+    if (!yes)
+        show_start_prompt_again();
+    return yes;
+}
+
+bool ask_yes_no(const char *question) {
+    show_prompt(question, QUESTION_COLOUR);
+    bool yes = wait_for_yes_no();
+    show_prompt("", QUESTION_COLOUR);
     return yes;
 }

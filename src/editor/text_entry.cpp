@@ -2,10 +2,14 @@
  * Text entry.
  *
  * Entry reads the key buffer (the only place the editor does) and echoes
- * each key on the name line inside the input box.  Keys typed before an
- * entry, the command's own key included, are flushed first.  KEY_ENTER ends
- * a file-name entry when it is held right after a key is read; a room name
- * takes it as an ordinary key.  There is no editing and no cancel.
+ * each character on the name line inside the input box.  Keys typed before
+ * an entry, the command's own key included, are flushed first.  A key is
+ * known by its scan code: Enter and keypad Enter end the entry, Backspace
+ * deletes, Esc cancels; of the rest only printable characters (32..126) go
+ * into the text, so control characters (Ctrl+letters, Tab, Delete), keys
+ * without a character and characters outside ASCII add nothing.  A
+ * character past the limit is refused with a sign on the prompt line, so a
+ * slow typist's extra keys neither end the entry nor run as commands.
  */
 #include "text_entry.h"
 
@@ -25,13 +29,16 @@ enum {
     BOX_EDGE = 4,
     BOX_RIGHT = 256,
     BOX_BOTTOM = 138,
-    FILE_NAME_LAST_X = 90,   // echo_x above this: the 12th key has been read
-    ROOM_NAME_END_X = 256,   // echo_x at this: the 32nd key has been read
+    CELL = 8,
+    FIRST_PRINTABLE = 32,
+    LAST_PRINTABLE = 126,
+    FULL_COLOUR = 68,
     FLUSH_WAIT_MS = 500,
     THANKS_WAIT_MS = 500,
 };
 
 static const char ROOM_NAME_PROMPT[] = "Type name & press enter";
+static const char FULL_SIGN[] = "Name full: Enter or Backspace";
 
 // ---------------------------------------------------------------------------
 // The input box and the echo
@@ -52,62 +59,98 @@ void flush_keys() {
     host_clear_keybuf();
 }
 
-// One key's character into text_buffer ("" for code 0).
-static int format_key(int value) {
-    int code = value & 0xFF;
-    std::snprintf(text_buffer, sizeof text_buffer, "%c", code);
-    return code;
+// Blanks the prompt line where an entry wrote.
+void blank_entry_prompt() { show_prompt("", PROMPT_COLOUR); }
+
+// Draws one character at echo_x and moves on.
+static void echo_char(char c) {
+    std::snprintf(text_buffer, sizeof text_buffer, "%c", c);
+    draw_text(editor_screen, text_buffer, echo_x, ECHO_Y, ECHO_COLOUR);
+    echo_x += CELL;
 }
 
-// Draws the key's character at echo_x (nothing for code 0) and moves on.
-int echo_key(int value) {
-    int code = format_key(value);
-    draw_text(editor_screen, text_buffer, echo_x, ECHO_Y, ECHO_COLOUR);
-    echo_x += 8;
-    return code;
+// Takes the last echoed character back: its cell shows the box again.
+static void unecho_char() {
+    echo_x -= CELL;
+    rectfill(editor_screen, echo_x, ECHO_Y, echo_x + CELL - 1, ECHO_Y + CELL - 1, BOX_FILL);
+}
+
+void wait_for_release(int scancode) {
+    while (host_key(scancode))
+        host_yield();
 }
 
 // ---------------------------------------------------------------------------
 // The two entries
 // ---------------------------------------------------------------------------
 
-// Up to 12 keys into typed_file_name; ends when KEY_ENTER is held right
-// after a key is read (that key is not used), or after the 12th key.
-void type_file_name(const char *prompt, bool load_entry) {
+// Reads keys into `text` (room for `limit` characters and a terminator)
+// under `prompt` until Enter (true) or Esc (false).
+static bool edit_text(char *text, int limit, const char *prompt) {
     show_prompt(prompt, PROMPT_COLOUR);
     open_input_box();
-    typed_file_name[0] = '\0';
     flush_keys();
+    int length = 0;
+    bool full_shown = false;
+    text[0] = '\0';
     for (;;) {
         int value = host_readkey();
-        format_key(value);
-        if (host_key(KEY_ENTER))
-            break;
-        size_t used = std::strlen(typed_file_name);
-        size_t add = std::strlen(text_buffer);
-        // At most 12 keys of at most one byte each: the check never refuses,
-        // it only makes the bound plain.
-        if (used + add <= FILE_NAME_MAX)
-            std::memcpy(typed_file_name + used, text_buffer, add + 1);
-        draw_text(editor_screen, text_buffer, echo_x, ECHO_Y, ECHO_COLOUR);
-        echo_x += 8;
-        if (echo_x > FILE_NAME_LAST_X)
-            break;
-        // The load entry looks once more, keeping the key just echoed.
-        if (load_entry && host_key(KEY_ENTER))
-            break;
+        int scancode = (value >> 8) & 0xFF;
+        int code = value & 0xFF;
+        if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD)
+            return true;
+        if (scancode == KEY_ESC) {
+            wait_for_release(KEY_ESC);
+            return false;
+        }
+        if (scancode == KEY_BACKSPACE) {
+            if (length > 0) {
+                text[--length] = '\0';
+                unecho_char();
+            }
+            if (full_shown)
+                show_prompt(prompt, PROMPT_COLOUR);
+            full_shown = false;
+            continue;
+        }
+        if (code < FIRST_PRINTABLE || code > LAST_PRINTABLE)
+            continue;
+        if (length == limit) {
+            if (!full_shown)
+                show_prompt(FULL_SIGN, FULL_COLOUR);
+            full_shown = true;
+            continue;
+        }
+        text[length++] = (char)code;
+        text[length] = '\0';
+        echo_char((char)code);
     }
-    finish_entry();
 }
 
-// Exactly 32 keys echoed across the name line; KEY_ENTER is one of them.
-void type_room_name(unsigned char name[ROOM_NAME_KEYS]) {
-    show_prompt(ROOM_NAME_PROMPT, PROMPT_COLOUR);
-    open_input_box();
-    flush_keys();
-    int typed = 0;
-    while (echo_x < ROOM_NAME_END_X && typed < ROOM_NAME_KEYS)
-        name[typed++] = (unsigned char)echo_key(host_readkey());
+// Up to 12 characters into typed_file_name; the thank-you after Enter, a
+// blank line after Esc.
+bool type_file_name(const char *prompt) {
+    bool done = edit_text(typed_file_name, FILE_NAME_MAX, prompt);
+    if (done) {
+        finish_entry();
+    } else {
+        typed_file_name[0] = '\0';
+        blank_entry_prompt();
+    }
+    return done;
+}
+
+// Up to 32 characters, padded with spaces; `name` is left alone on Esc.
+bool type_room_name(unsigned char name[ROOM_NAME_KEYS]) {
+    char text[ROOM_NAME_KEYS + 1];
+    if (!edit_text(text, ROOM_NAME_KEYS, ROOM_NAME_PROMPT)) {
+        blank_entry_prompt();
+        return false;
+    }
+    size_t length = std::strlen(text);
+    std::memcpy(name, text, length);
+    std::memset(name + length, ' ', ROOM_NAME_KEYS - length);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 /*
  * Text entry: keys read from the key buffer and echoed on the name line
- * inside the input box, for file names and room names.
+ * inside the input box, for file names and room names.  Both entries take
+ * only printable characters (32..126); Enter or keypad Enter ends them,
+ * Backspace deletes the last character, Esc cancels; any other key is
+ * ignored, and a character past the limit is refused with a sign on the
+ * prompt line until Enter or Backspace.
  */
 #pragma once
 
@@ -22,18 +26,23 @@ void open_input_box();
 // Waits 500 ms, drops one key, empties the key buffer and releases all keys.
 void flush_keys();
 
-// Echoes one key's character at echo_x on the name line; returns its code.
-int echo_key(int value);
+// Waits, yielding, until the key `scancode` is released, so that a key that
+// ended an entry or answered a question is not also read as a command.
+void wait_for_release(int scancode);
 
-// The file-name entry of save (load_entry false) and load (true).
-void type_file_name(const char *prompt, bool load_entry);
+// The file-name entry of save and load: up to 12 characters into
+// typed_file_name.  False when cancelled with Esc (the name is then empty).
+bool type_file_name(const char *prompt);
 
-// The room-name entry: exactly 32 keys, each echoed, their codes in `name`
-// in typing order (KEY_ENTER as 13, keys without a character as 0).
-void type_room_name(unsigned char name[ROOM_NAME_KEYS]);
+// The room-name entry: up to 32 characters, the rest of `name` filled with
+// spaces.  False, with `name` untouched, when cancelled with Esc.
+bool type_room_name(unsigned char name[ROOM_NAME_KEYS]);
 
 // show_thank_you, 500 ms, blank_thank_you.
 void finish_entry();
+
+// Blanks the prompt line where an entry wrote (its prompt or its sign).
+void blank_entry_prompt();
 
 // Puts the entry state back to its start.
 void reset_text_entry();

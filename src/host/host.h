@@ -84,7 +84,8 @@ int host_take_wheel();
 // by itself at every sample.
 
 // Takes one key from the key buffer, waiting for one if it is empty.  The
-// value is (scan code << 8) | character code.
+// value is (scan code << 8) | character code; a key whose character is not
+// one byte (outside Latin-1) has code 0.
 int host_readkey();
 
 // Empties the key buffer and marks every key released.

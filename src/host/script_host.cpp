@@ -34,7 +34,7 @@ bool script_system_cursor_shown = false;
 
 static bool key_down[KEY_MAX];
 static std::deque<int> key_buffer;
-static int held_by_read = -1;      // scan code held by the last readkey
+static int held_by_read = -1;      // scan code held by the last readkey, until the next wait
 static int reported_col, reported_row, reported_buttons;
 static int reported_x, reported_y;
 static bool reported_over_room = true;
@@ -346,7 +346,16 @@ static void paced_wait(int ms) {
 // Time
 // ---------------------------------------------------------------------------
 
+// A key typed into the buffer is a tap: up again by the time the editor
+// waits after reading it.
+static void release_key_read() {
+    if (held_by_read > 0)
+        key_down[held_by_read] = false;
+    held_by_read = -1;
+}
+
 void host_rest(int ms) {
+    release_key_read();
     yields_in_a_row = 0;
     script_waits.push_back(ms);
     if (paced)
@@ -357,6 +366,7 @@ void host_rest(int ms) {
 }
 
 void host_yield() {
+    release_key_read();
     script_yields++;
     if (++yields_in_a_row > script_yield_limit)
         throw ScriptExhausted("the editor waits for a key the script never gives");

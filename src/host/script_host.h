@@ -50,7 +50,7 @@ void script_pointer_pixel(int x, int y);
 void script_wheel(int notches);
 
 // Queues a key for host_readkey: (scan code << 8) | character code.  When the
-// editor reads it, its scan code is held down until the next read.
+// editor reads it, its scan code is held down until the next read or wait.
 void script_type(int value);
 // The key value a character is typed with: its scan code and code.
 int script_char_value(char c);

@@ -163,6 +163,9 @@ static int key_character(const SDL_Keysym &k) {
         return '0';
     if (sym <= 0 || sym > 126)
         return 0;
+    // Alt with a key is a shortcut, never text.
+    if (k.mod & KMOD_ALT)
+        return 0;
     if (k.mod & KMOD_CTRL)
         return (sym >= 'a' && sym <= 'z') ? sym - 'a' + 1 : 0;
     bool shift = (k.mod & KMOD_SHIFT) != 0;

@@ -226,6 +226,11 @@ void give_up_placement(bool count_replaced) {
     show_prompt(START_BLANK, CLICK_COLOUR);
 }
 
+void show_start_prompt_again() {
+    if (placement_state == PLACEMENT_AWAITS_START)
+        show_prompt(START_PROMPT, CLICK_COLOUR);
+}
+
 // Start-of-run values: no anchor, row axis, no slot reserved.
 void reset_wizard_state() {
     anchor_col = anchor_row = boundary_axis = 0;

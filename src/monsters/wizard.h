@@ -41,5 +41,9 @@ bool wizard_keys();
 // load has set it anew).  Does nothing in any other state.
 void give_up_placement(bool count_replaced);
 
+// Shows the start prompt again while a placement waits for its start click
+// (after a question or an entry wrote over it); nothing in other states.
+void show_start_prompt_again();
+
 // Puts the wizard's variables back to their start.
 void reset_wizard_state();

@@ -1,27 +1,38 @@
 /*
  * Whole-file reading and writing for every file the editor and its tools
- * touch.
+ * touch (file_io.h has the rules of a safe write).  Every system call's
+ * result is checked; a failure removes whatever the write made and leaves
+ * the target as it was.  Names are used as given, with nothing but the file
+ * calls: no shell, no expansion.
  *
- * A safe write makes a new file in the target's folder (so the rename cannot
- * cross file systems), writes and flushes it, checks the close (where a
- * delayed write error shows), and only then renames it over the target; any
- * failure removes the new file and leaves the old one whole.  Names are used
- * as given, with nothing but the file calls: no shell, no expansion.
+ * Why each way of writing:
+ *   - an unnamed temporary (O_TMPFILE), named only once its bytes are on the
+ *     disk: a write killed at any moment leaves no file behind;
+ *   - a named temporary where the file system has no unnamed files, with the
+ *     leftovers of killed writes removed before the next one;
+ *   - in place where a rename cannot be used: the folder takes no new file
+ *     (the file itself may still be writable) or the file has other hard
+ *     links, which a rename would split from them.
  */
 #include "file_io.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 bool file_sync = true;
+int file_fault = 0;
 SaveStep save_fault_step = SAVE_STEP_NONE;
 int save_fault_errno = 0;
+bool file_write_unnamed = true;
 
 // ---------------------------------------------------------------------------
 // Opening, reading and writing
@@ -117,7 +128,22 @@ bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t
 }
 
 // ---------------------------------------------------------------------------
-// The system calls of a safe write, each with its injected fault
+// The safe write
+// ---------------------------------------------------------------------------
+
+enum {
+    TEMP_BASE_MAX = 64,  // characters of the file's name kept in a temporary's
+    TEMP_SUFFIX = 6,     // random characters after it, as mkstemp makes them
+    NAME_TRIES = 16,     // random temporary names tried before giving up
+    WRITE_BITS = 0222,
+    MODE_BITS = 07777,
+    NEW_FILE_MODE = 0666, // what "wb" gives a new file, before the umask
+};
+
+static const char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// ---------------------------------------------------------------------------
+// Injected faults
 // ---------------------------------------------------------------------------
 
 // True (and errno set) when a test has asked `step` to fail.
@@ -128,122 +154,402 @@ static bool injected(SaveStep step) {
     return true;
 }
 
-static int save_mkstemp(char *name) {
-    if (injected(SAVE_STEP_CREATE))
-        return -1;
-    return mkostemp(name, O_CLOEXEC);
+// ---------------------------------------------------------------------------
+// Paths
+// ---------------------------------------------------------------------------
+
+// The folder part of `path` with its slash ("" for a bare name).
+static std::string folder_prefix(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A real disk fills part-way: under the injected fault half goes out, then
-// the write fails.
-static bool save_write_all(int fd, const unsigned char *bytes, size_t n) {
-    if (save_fault_step != SAVE_STEP_WRITE)
-        return write_all(fd, bytes, n);
-    if (!write_all(fd, bytes, n / 2))
-        return false;
-    errno = save_fault_errno;
-    return false;
+// The name after the last slash.
+static std::string base_name(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-static int save_fsync(int fd) {
+// The folder of `path`, as open() takes it.
+static std::string folder_of(const std::string &path) {
+    std::string folder = folder_prefix(path);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// The real path of a folder, or "" when it does not resolve.
+static std::string real_folder(const std::string &folder) {
+    char real[PATH_MAX];
+    return realpath(folder.c_str(), real) ? std::string(real) : std::string();
+}
+
+std::string write_target(const char *path) {
+    if (!path || !path[0])
+        return "";
+    struct stat st;
+    char real[PATH_MAX];
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode))
+        return realpath(path, real) ? std::string(real) : std::string();
+    std::string folder = real_folder(folder_of(path));
+    if (folder.empty())
+        return "";
+    return (folder == "/" ? "" : folder) + "/" + base_name(path);
+}
+
+// ---------------------------------------------------------------------------
+// Steps shared by both ways of writing
+// ---------------------------------------------------------------------------
+
+// Writes all `n` bytes from offset 0, going on after short writes and
+// interrupts; 0 or the errno value.  Under the injected faults half goes
+// out, then the write fails (a disk filling part-way) or the process dies.
+static int write_bytes(int fd, const unsigned char *bytes, size_t n) {
+    bool half_done = false;
+    size_t done = 0;
+    while (done < n) {
+        size_t want = n - done;
+        if (half_done && save_fault_step == SAVE_STEP_KILL)
+            raise(SIGKILL);
+        if (save_fault_step == SAVE_STEP_WRITE || save_fault_step == SAVE_STEP_KILL) {
+            // A real disk fills part-way: half goes out, the rest fails.
+            if (half_done)
+                return save_fault_errno;
+            want = n / 2;
+            half_done = true;
+        }
+        ssize_t r = pwrite(fd, bytes + done, want, (off_t)done);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += (size_t)r;
+    }
+    return 0;
+}
+
+// fsync, unless turned off or made to fail.
+static int sync_file(int fd) {
     if (injected(SAVE_STEP_SYNC))
-        return -1;
-    return file_sync ? fsync(fd) : 0;
+        return errno;
+    return (file_sync && fsync(fd) != 0) ? errno : 0;
 }
 
-static int save_close(int fd) {
+// close, whose delayed write errors count.
+static int close_file(int fd) {
     int r = close(fd);
     if (injected(SAVE_STEP_CLOSE))
-        return -1;
-    return r;
+        return errno;
+    return r != 0 ? errno : 0;
 }
 
-static int save_rename(const char *from, const char *to) {
-    if (injected(SAVE_STEP_RENAME))
-        return -1;
-    return rename(from, to);
-}
-
-// ---------------------------------------------------------------------------
-// The safe write
-// ---------------------------------------------------------------------------
-
-// Fails with `error`, removing the temporary file if there is one.
-static bool write_failed(int error, int fd, const char *temp) {
-    if (fd >= 0)
-        close(fd);
-    if (temp)
-        unlink(temp);
-    errno = error;
-    return false;
-}
-
-// Makes sure the rename itself reaches the disk; the file is already in
-// place, so a folder that cannot be synced does not fail the write.
-static void sync_folder(const char *folder) {
-    int fd = open(folder[0] ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Makes sure a new name in `folder` reaches the disk; the file is already
+// in place, so a folder that cannot be synced does not fail the write.
+static void sync_folder(const std::string &folder) {
+    if (!file_sync)
+        return;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         (void)fsync(fd);
         close(fd);
     }
 }
 
-bool write_file_safely(const char *path, const unsigned char *bytes, size_t n) {
-    if (!path || !path[0])
-        return write_failed(ENOENT, -1, nullptr);
-    size_t length = std::strlen(path);
-    if (path[length - 1] == '/')
-        return write_failed(EISDIR, -1, nullptr);
+// A file that exists: refused unless its permission allows writing, as
+// opening it for writing would decide (and a file with no write bit at all
+// counts as read-only even for root).
+static int check_writable(const std::string &target, const struct stat &st) {
+    if ((st.st_mode & WRITE_BITS) == 0)
+        return FILE_FAULT_READ_ONLY;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return (errno == EACCES || errno == EPERM) ? FILE_FAULT_READ_ONLY : errno;
+    return 0;
+}
 
-    // A link is written through, so the file it names is replaced and the
-    // link stays.  (A dangling link is replaced itself.)
-    static char target[PATH_MAX];
-    struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && realpath(path, target)) {
-        // realpath has the final name.
-    } else if (length < sizeof target) {
-        std::memcpy(target, path, length + 1);
-    } else {
-        return write_failed(ENAMETOOLONG, -1, nullptr);
-    }
+// ---------------------------------------------------------------------------
+// In place
+// ---------------------------------------------------------------------------
 
-    bool exists = stat(target, &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return write_failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, -1, nullptr);
-
-    const char *slash = std::strrchr(target, '/');
-    int folder_length = slash ? (int)(slash - target + 1) : 0;
-    static char folder[PATH_MAX];
-    static char temp[PATH_MAX + 32];
-    std::snprintf(folder, sizeof folder, "%.*s", folder_length, target);
-    int written = std::snprintf(temp, sizeof temp, "%s.%.64s.XXXXXX", folder, target + folder_length);
-    if (written < 0 || (size_t)written >= sizeof temp)
-        return write_failed(ENAMETOOLONG, -1, nullptr);
-
-    int fd = save_mkstemp(temp);
+// Writes over the file itself: space reserved first so that a full disk
+// refuses before any byte changes, then the bytes, the length, the flush.
+static int write_in_place(const std::string &target, const unsigned char *bytes, size_t n) {
+    int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return write_failed(errno, -1, nullptr);
+        return (errno == EACCES || errno == EPERM) ? FILE_FAULT_READ_ONLY : errno;
+    struct stat st;
+    int error = fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? FILE_FAULT_NOT_REGULAR : 0;
+    if (error == 0 && (size_t)st.st_size < n && fallocate(fd, 0, 0, (off_t)n) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        error = errno;
+    if (error == 0)
+        error = write_bytes(fd, bytes, n);
+    if (error == 0 && (size_t)st.st_size > n && ftruncate(fd, (off_t)n) != 0)
+        error = errno;
+    if (error == 0)
+        error = sync_file(fd);
+    if (error != 0) {
+        close(fd);
+        return error;
+    }
+    return close_file(fd);
+}
 
-    // The new file takes the old one's mode (and owner, where allowed);
-    // a first write gets what "wb" would have given it.
-    if (exists) {
-        (void)fchmod(fd, st.st_mode & 07777);
-        (void)fchown(fd, st.st_uid, st.st_gid);
+// ---------------------------------------------------------------------------
+// Through a temporary file
+// ---------------------------------------------------------------------------
+
+// Whether `entry` is a temporary ".BASE.XXXXXX" of the file named `base`.
+static bool is_temp_of(const char *entry, const std::string &stem) {
+    size_t length = std::strlen(entry);
+    if (length != stem.size() + TEMP_SUFFIX || std::strncmp(entry, stem.c_str(), stem.size()) != 0)
+        return false;
+    for (size_t i = stem.size(); i < length; i++)
+        if (!std::strchr(TEMP_CHARS, entry[i]))
+            return false;
+    return true;
+}
+
+// The start of every temporary name of `base`: ".BASE." (BASE cut to 64).
+static std::string temp_stem(const std::string &base) {
+    return "." + base.substr(0, TEMP_BASE_MAX) + ".";
+}
+
+// Removes the named temporaries that killed writes of `base` left in
+// `folder`; only regular files of exactly that pattern.
+static void remove_stale_temps(const std::string &folder, const std::string &base) {
+    std::string stem = temp_stem(base);
+    DIR *d = opendir(folder.c_str());
+    if (!d)
+        return;
+    int dfd = dirfd(d);
+    while (dirent *e = readdir(d)) {
+        struct stat st;
+        if (is_temp_of(e->d_name, stem) && fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            (void)unlinkat(dfd, e->d_name, 0);
+    }
+    closedir(d);
+}
+
+// A random temporary name for `base` in `prefix`.
+static std::string random_temp_name(const std::string &prefix, const std::string &base) {
+    static unsigned long counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long v = (unsigned long)now.tv_nsec ^ ((unsigned long)getpid() << 20) ^ (++counter * 2654435761UL);
+    std::string name = prefix + temp_stem(base);
+    for (int i = 0; i < TEMP_SUFFIX; i++) {
+        name += TEMP_CHARS[v % (sizeof TEMP_CHARS - 1)];
+        v /= sizeof TEMP_CHARS - 1;
+        v ^= (unsigned long)now.tv_sec * 40503UL;
+    }
+    return name;
+}
+
+// A new file's place in `folder`: unnamed where the file system allows
+// (`temp` left empty), else a named temporary in `temp`.
+static int make_temp(const std::string &target, int &fd, std::string &temp) {
+    if (injected(SAVE_STEP_CREATE))
+        return errno;
+    std::string folder = folder_of(target);
+    remove_stale_temps(folder, base_name(target));
+    temp.clear();
+    if (file_write_unnamed) {
+        fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return 0;
+        // Older kernels and some file systems have no unnamed files.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    std::string pattern = folder_prefix(target) + temp_stem(base_name(target)) + "XXXXXX";
+    char name[PATH_MAX + TEMP_BASE_MAX];
+    if (pattern.size() >= sizeof name)
+        return ENAMETOOLONG;
+    std::memcpy(name, pattern.c_str(), pattern.size() + 1);
+    fd = mkostemp(name, O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    temp = name;
+    return 0;
+}
+
+// Gives the unnamed file open as `fd` the name `name`.
+static int link_unnamed(int fd, const std::string &name) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    // Without /proc, as a privileged process may.
+    return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+// Names the unnamed file: straight at `target` when nothing is there yet,
+// else at a random temporary name (left in `temp`) for the rename.
+static int name_unnamed(int fd, const std::string &target, bool exists, std::string &temp) {
+    if (!exists) {
+        // This link is what puts the file in place, as the rename would.
+        if (injected(SAVE_STEP_RENAME))
+            return errno;
+        int error = link_unnamed(fd, target);
+        if (error != EEXIST)
+            return error;
+    }
+    for (int i = 0; i < NAME_TRIES; i++) {
+        temp = random_temp_name(folder_prefix(target), base_name(target));
+        int error = link_unnamed(fd, temp);
+        if (error != EEXIST)
+            return error;
+    }
+    temp.clear();
+    return EEXIST;
+}
+
+// Writes through a temporary file; false in `refused` when the folder took
+// no temporary file, so the caller may write in place instead.
+static int write_by_rename(const std::string &target, const struct stat *old, const unsigned char *bytes,
+                           size_t n, bool &refused) {
+    refused = false;
+    int fd = -1;
+    std::string temp;
+    int error = make_temp(target, fd, temp);
+    if (error != 0) {
+        refused = error == EACCES || error == EPERM || error == EROFS;
+        return error;
+    }
+    bool unnamed = temp.empty();
+    // The new file takes the old one's mode (and owner, where allowed); a
+    // first write gets what "wb" would have given it.
+    if (old) {
+        (void)fchmod(fd, old->st_mode & MODE_BITS);
+        (void)fchown(fd, old->st_uid, old->st_gid);
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        (void)fchmod(fd, 0666 & ~mask);
+        (void)fchmod(fd, NEW_FILE_MODE & ~mask);
+    }
+    error = write_bytes(fd, bytes, n);
+    if (error == 0)
+        error = sync_file(fd);
+    bool placed = false; // the unnamed file went straight to the target
+    if (error == 0 && unnamed) {
+        error = name_unnamed(fd, target, old != nullptr, temp);
+        placed = error == 0 && temp.empty();
+    }
+    int closed = close_file(fd);
+    if (error == 0)
+        error = closed;
+    if (error == 0 && !placed && injected(SAVE_STEP_RENAME))
+        error = errno;
+    if (error == 0 && !placed && rename(temp.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        if (!temp.empty())
+            unlink(temp.c_str());
+        else if (placed)
+            unlink(target.c_str());
+        return error;
+    }
+    sync_folder(folder_of(target));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The whole write
+// ---------------------------------------------------------------------------
+
+// The whole write; 0 or why it failed.
+static int write_whole_file(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
+    if (!path || !path[0])
+        return FILE_FAULT_NO_NAME;
+    std::string target = path;
+    if (target.back() == '/')
+        return EISDIR;
+
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && links != WRITE_REPLACING_LINK) {
+        char real[PATH_MAX];
+        if (realpath(path, real)) {
+            if (links == WRITE_THROUGH_LINK_IN_FOLDER &&
+                real_folder(folder_of(path)) != real_folder(folder_of(real)))
+                return FILE_FAULT_LINK_ELSEWHERE;
+            target = real;
+        } else if (errno != ENOENT) {
+            return errno;
+        }
+        // A dangling link names nothing to keep: it is replaced itself.
     }
 
-    if (!save_write_all(fd, bytes, n))
-        return write_failed(errno, fd, temp);
-    if (save_fsync(fd) != 0)
-        return write_failed(errno, fd, temp);
-    if (save_close(fd) != 0)
-        return write_failed(errno, -1, temp);
-    if (save_rename(temp, target) != 0)
-        return write_failed(errno, -1, temp);
-    if (file_sync)
-        sync_folder(folder);
-    return true;
+    bool exists = lstat(target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    if (exists && S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (exists && !S_ISREG(st.st_mode))
+        return FILE_FAULT_NOT_REGULAR;
+    if (exists) {
+        int error = check_writable(target, st);
+        if (error != 0)
+            return error;
+        if (st.st_nlink > 1)
+            return write_in_place(target, bytes, n);
+    }
+    bool refused = false;
+    int error = write_by_rename(target, exists ? &st : nullptr, bytes, n, refused);
+    if (error != 0 && refused && exists)
+        return write_in_place(target, bytes, n);
+    return error;
+}
+
+// errno for a failure that has none of its own.
+static int errno_for(int fault) {
+    switch (fault) {
+    case FILE_FAULT_READ_ONLY: return EACCES;
+    case FILE_FAULT_NOT_REGULAR: return EINVAL;
+    case FILE_FAULT_LINK_ELSEWHERE: return ELOOP;
+    case FILE_FAULT_NO_NAME: return ENOENT;
+    default: return fault;
+    }
+}
+
+bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
+    file_fault = write_whole_file(path, bytes, n, links);
+    if (file_fault == 0)
+        return true;
+    errno = errno_for(file_fault);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Words for failures
+// ---------------------------------------------------------------------------
+
+// At most 13 characters, so that "Cannot save " and a 12-character name
+// with them fit in the 39 cells of the prompt line's longest text.
+const char *file_fault_words(int fault) {
+    switch (fault) {
+    case 0: return "done";
+    case FILE_FAULT_READ_ONLY: return "read-only";
+    case FILE_FAULT_NOT_REGULAR: return "not a file";
+    case FILE_FAULT_LINK_ELSEWHERE: return "link outside";
+    case FILE_FAULT_NO_NAME: return "no name";
+    case EROFS: return "read-only";
+    case EACCES:
+    case EPERM: return "no permission";
+    case ENOSPC:
+    case EDQUOT: return "disk full";
+    case EISDIR: return "a folder";
+    case EINVAL: return "not a file"; // what open_regular_file says of the rest
+    case ENOENT: return "not found";
+    case ENOTDIR: return "no folder";
+    case ENAMETOOLONG: return "name too long";
+    case ELOOP: return "link loop";
+    case EIO: return "disk error";
+    case EBUSY:
+    case ETXTBSY: return "busy";
+    case ENOMEM:
+    case EMFILE:
+    case ENFILE: return "out of memory";
+    case EEXIST: return "name taken";
+    default: return "system error";
+    }
 }

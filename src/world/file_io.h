@@ -1,16 +1,28 @@
 /*
  * Reading and writing whole files, the one way every file of the editor and
- * its tools is opened: world files, names.rom and empty.rom, the datafiles.
+ * its tools is opened: world files, names.rom and empty.rom, the datafiles,
+ * the tools' outputs.
  *
  * Only regular files are read or written: every open is non-blocking, so a
  * pipe or a device under a file's name cannot hang the editor, and a folder
- * is refused at once.  A safe write never destroys what was there: the bytes
- * go to a new file beside the target, are flushed to the disk and only then
- * renamed over it.  Every function reports its failure in errno.
+ * is refused at once.
+ *
+ * A safe write never loses what was there.  The file's own permission
+ * decides, as opening it for writing would: a read-only file is refused.
+ * Normally the bytes go to an unnamed file in the target's folder
+ * (O_TMPFILE), which is flushed, named and renamed over the target, so a
+ * failure or a kill at any point leaves the old file whole and nothing named
+ * behind.  Where the file system has no unnamed files a named temporary
+ * ".NAME.XXXXXX" is used, and temporaries of that pattern that a killed
+ * write left are removed first.  Where the folder cannot take a temporary
+ * file, or the file has other hard links (which a rename would split from
+ * it), the file is written in place: space reserved first, every step
+ * checked, flushed.
  */
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -30,15 +42,44 @@ bool write_all(int fd, const void *bytes, size_t n);
 // than `limit` bytes.
 bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t limit);
 
-// Writes `n` bytes to `path` the safe way (a new file beside it, flushed,
-// renamed over it; the folder flushed after).  The new file keeps an
-// existing file's mode and owner; a link is written through.  On failure the
-// old file is untouched and no new file is left.  A path that names anything
-// but a regular file (a folder, a device, a pipe) is refused.
-bool write_file_safely(const char *path, const unsigned char *bytes, size_t n);
+// How a safe write treats a symbolic link at its path.
+enum WriteLinks {
+    WRITE_THROUGH_LINK,           // the file the link names gets the bytes
+    WRITE_THROUGH_LINK_IN_FOLDER, // only if that file is in the link's folder
+    WRITE_REPLACING_LINK,         // the link itself is replaced by the file
+};
 
-// Whether a safe write waits until its bytes are on the disk (fsync) before
-// it renames; only benchmarks turn it off, to time the rest apart.
+// Failures of a safe write that are no errno value (errno values are
+// positive).
+enum FileFault {
+    FILE_FAULT_READ_ONLY = -1,      // the file's permission forbids writing
+    FILE_FAULT_NOT_REGULAR = -2,    // a device, a pipe, a socket
+    FILE_FAULT_LINK_ELSEWHERE = -3, // a link leading out of its folder
+    FILE_FAULT_NO_NAME = -4,        // an empty path
+};
+
+// Writes `n` bytes as the whole contents of `path`, the safe way above.  On
+// failure the old file is as it was (written in place: unless the disk
+// failed part-way through writing over it), nothing new is left, errno is
+// set and file_fault says why: an errno value or a FileFault.  A path that
+// names anything but a regular file (a folder, a device, a pipe) is refused.
+bool write_file_safely(const char *path, const unsigned char *bytes, size_t n,
+                       WriteLinks links = WRITE_THROUGH_LINK);
+
+// Why the last safe write failed (0 when it did not).
+extern int file_fault;
+
+// A word or two for a failure (an errno value or a FileFault), short enough
+// for the prompt line (13 characters at most).
+const char *file_fault_words(int fault);
+
+// The absolute path a write through links would reach: the file a link
+// names (every link followed), or the path itself in its real folder; ""
+// when that cannot be told (a dangling link, a folder that does not exist).
+std::string write_target(const char *path);
+
+// Whether a safe write waits until its bytes are on the disk (fsync); only
+// benchmarks and fuzzers turn it off, to time the rest apart.
 extern bool file_sync;
 
 // ---------------------------------------------------------------------------
@@ -54,6 +95,9 @@ enum SaveStep {
     SAVE_STEP_SYNC,   // fsync fails
     SAVE_STEP_CLOSE,  // close reports a delayed write error
     SAVE_STEP_RENAME, // the rename over the target fails
+    SAVE_STEP_KILL,   // the process is killed half-way through writing
 };
 extern SaveStep save_fault_step;
 extern int save_fault_errno;
+// False to write as on a file system without unnamed files (O_TMPFILE).
+extern bool file_write_unnamed;

@@ -17,8 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-static const char DEFAULT_NAME_FILE[] = "empty.rom";
-static const char NAME_FILE[] = "names.rom";
+const char DEFAULT_NAME_FILE[] = "empty.rom";
+const char NAME_FILE[] = "names.rom";
 
 enum { END_OF_FILE_BYTE = 255 };
 
@@ -26,13 +26,11 @@ enum { END_OF_FILE_BYTE = 255 };
 // names.rom
 // ---------------------------------------------------------------------------
 
-// Writes the 32 typed bytes to names.rom; false if any step failed.
-bool write_name_file(const unsigned char name[NAME_LENGTH]) {
-    int fd = open_regular_file(NAME_FILE, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
-    bool written = write_all(fd, name, NAME_LENGTH);
-    return close(fd) == 0 && written;
+// The 32 typed bytes, checked before anything is written: a names.rom that
+// is read-only, no regular file, or a link to a file in another folder (a
+// level folder someone else made) is left alone.
+int write_name_file(const unsigned char name[NAME_LENGTH]) {
+    return write_file_safely(NAME_FILE, name, NAME_LENGTH, WRITE_THROUGH_LINK_IN_FOLDER) ? 0 : file_fault;
 }
 
 // Reads names.rom's 32 bytes; false unless all 32 were there.

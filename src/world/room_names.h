@@ -10,8 +10,13 @@
 // Names 0..59 from empty.rom (missing positions of a short file are 255).
 void load_default_names();
 
-// Writes the 32 typed bytes to names.rom; false if any step failed.
-bool write_name_file(const unsigned char name[NAME_LENGTH]);
+// The two files' names in the editor's folder.
+extern const char DEFAULT_NAME_FILE[];
+extern const char NAME_FILE[];
+
+// Writes the 32 typed bytes to names.rom the safe way, never through a link
+// that leads out of the folder; 0, or why not (file_io's file_fault).
+int write_name_file(const unsigned char name[NAME_LENGTH]);
 
 // Reads names.rom's 32 bytes; false unless all 32 were there.
 bool read_name_file(unsigned char name[NAME_LENGTH]);

@@ -54,7 +54,7 @@ void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]) {
 bool write_world_file(const char *path) {
     encode_world(file_image);
     bool written = write_file_safely(path, file_image, WORLD_FILE_SIZE);
-    world_file_error = written ? 0 : errno;
+    world_file_error = written ? 0 : file_fault;
     return written;
 }
 

@@ -31,9 +31,9 @@ void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
 // Replaces the world tables with file bytes.
 void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]);
 
-// Writes the world to `path` the safe way (file_io's write_file_safely): a
-// new file beside it, flushed to disk, then renamed over it.  False when it
-// could not (the old file is then untouched and no new file is left).
+// Writes the world to `path` the safe way (file_io's write_file_safely,
+// through a link).  False when it could not (the old file is then as it was
+// and no new file is left).
 bool write_world_file(const char *path);
 
 // Reads a world file of at least 68810 bytes into the tables.  False, with
@@ -41,6 +41,7 @@ bool write_world_file(const char *path);
 // shorter.  Bytes past 68809 are ignored.
 bool read_world_file(const char *path);
 
-// Why the last write_world_file or read_world_file failed: an errno value,
-// or 0 when the file was readable but too short.
+// Why the last write_world_file or read_world_file failed: an errno value
+// (or a FileFault of file_io for a save), or 0 when the file read was too
+// short.
 extern int world_file_error;

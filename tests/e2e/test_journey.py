@@ -262,9 +262,11 @@ def first_session(s, looks):
                 "the painting pointer after the mark")
     ed.move_to_pixel(*REST)
 
-    # Name the room: 32 keys, echoed in the input box.
+    # Name the room: 32 characters, echoed in the input box, and Enter.
     key_and_wait_prompt(ed, "n", "the name prompt", looks.colour(8))
     type_entry(ed, looks, ROOM_NAME)
+    ed.wait_for_picture(lambda p: echo_shown(p, looks, len(ROOM_NAME) - 1), 5, "the name's last character")
+    ed.key("Return", 50)
     pic = ed.wait_for_picture(lambda p: not has_colour(area(p, 0, 130, 255, 137), looks.colour(69))
                               and has_colour(area(p, 0, 130, 255, 137), looks.colour(4)), 10,
                               "the room's new name on the name line")

@@ -10,14 +10,17 @@
  * (script_on_wait), keys and buttons are held for a random number of waits,
  * question loops get their answer after a random number of looks, and every
  * text entry gets a random name: files that exist, folders, a pipe, a link,
- * random bytes, a name too long, Enter first, or none at all.  Saves
- * sometimes have a failing system call injected.
+ * the editor's own files, random bytes, a name too long, keys without a
+ * character, Backspace, Enter first, or Esc.  Saves sometimes have a
+ * failing system call injected, and an overwrite question gets Y or N.
  *
  * After every pass: the editor variables in range, the reserved monster
  * slot the only one written, other rooms and unused slots untouched, and
  * after every entry what it must have done to the world and the folder (a
  * failed save leaves every file as it was and says so, a successful one
- * leaves exactly the world's image; a load takes the file whole or nothing).
+ * leaves exactly the world's image, one answered N or cancelled changes
+ * nothing; a load takes the file whole or nothing; a cancelled name keeps
+ * the old one).  An answer is the key held when the question looked.
  * Sanitizers watch every table index.
  *
  *   monkey [--seed S] [--passes N] [--seconds T] [--episode-passes K]
@@ -27,8 +30,10 @@
 #include "support/screen_text.h"
 
 #include "assets/datafiles.h"
+#include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
+#include "screen/prompt_line.h"
 #include "editor/startup.h"
 #include "sample_data.h"
 #include "world/world.h"
@@ -317,9 +322,10 @@ struct TextEntry {
     int reads = 0;             // keys read after the flush
     std::deque<int> plan;      // keys still to give
     std::vector<int> given;    // keys given, in order
-    int enter_hold_read = -1;  // the read at which Enter is held down by hand
     Folder folder;             // the folder as the entry opened
     bool fault = false;        // a save with an injected failure
+    SaveStep step = SAVE_STEP_NONE;
+    int error = 0;
 };
 
 TextEntry entry;
@@ -328,27 +334,93 @@ TextEntry finished; // the entry the current pass completed
 // the end of the pass, so the keys then are the keys it answered by.
 bool clear_asked = false;
 bool quit_asked = false;
+bool overwrite_asked = false;
+// The answer a question took: 'y', 'n', or 0 while none.
+char answer = 0;
 
 // Names a file entry may be given: files that exist, could exist, cannot.
 const char *const FILE_NAMES[] = {
     "w1",       "w2",        "world.dat", "dir",     "dir/",        "sub/w3",
     "nodir/w4", "fifo",      "link",      "names.rom", "random.bin", "short.bin",
-    "big.bin",  "w1.longer.name", "qordata.dat", "monsters.dat",
+    "big.bin",  "w1.longer.name", "qordata.dat", "monsters.dat", "empty.rom", "./rope.dat",
 };
-const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
+// The files a save must never replace.
+const char *const EDITOR_FILES[] = {"qordata.dat", "monsters.dat", "rope.dat", "empty.rom", "names.rom"};
 
 // The key value a keyboard gives for a character (the script host's own
 // mapping, shared with the unit tests).
 int char_key(unsigned char c) { return script_char_value((char)c); }
 const int ENTER_VALUE = (KEY_ENTER << 8) | 13;
-const int HOLD_ENTER = -1; // plan token: hold Enter by hand, then a letter
+const int PAD_ENTER_VALUE = (KEY_ENTER_PAD << 8) | 13;
+const int ESC_VALUE = (KEY_ESC << 8) | 27;
+const int BACKSPACE_VALUE = (KEY_BACKSPACE << 8) | 8;
+enum { ENTRY_READ_LIMIT = 400 };
 
-// Whether a save under `name` would overwrite the editor's own datafiles.
-bool is_datafile(const std::string &name) {
-    for (const char *d : DATAFILE_NAMES)
-        if (name == d)
+// Whether `name` leads to one of the editor's own files.
+bool is_editor_file(const std::string &name) {
+    std::string target = write_target(name.c_str());
+    for (const char *f : EDITOR_FILES)
+        if (!target.empty() && target == write_target(f))
             return true;
     return false;
+}
+
+// A key with no printable character: a control code, a key without one,
+// one outside ASCII.
+int unprintable_key() {
+    switch (rng.below(4)) {
+    case 0: return KEY_UP << 8;
+    case 1: return (rng.between(KEY_A, KEY_Z) << 8) | rng.between(1, 26); // Ctrl+letter
+    case 2: return (KEY_DEL << 8) | 127;
+    default: return (rng.between(1, KEY_MAX - 1) << 8) | rng.between(127, 255);
+    }
+}
+
+// How an entry given these keys ends and what it holds: its text (at most
+// `limit` characters), or cancelled.
+struct EntryResult {
+    bool cancelled = false;
+    std::string text;
+};
+EntryResult entry_result(const std::vector<int> &keys, size_t limit) {
+    EntryResult r;
+    for (int value : keys) {
+        int scancode = (value >> 8) & 0xFF, code = value & 0xFF;
+        if (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD)
+            return r;
+        if (scancode == KEY_ESC) {
+            r.cancelled = true;
+            r.text.clear();
+            return r;
+        }
+        if (scancode == KEY_BACKSPACE) {
+            if (!r.text.empty())
+                r.text.pop_back();
+        } else if (code >= 32 && code <= 126 && r.text.size() < limit) {
+            r.text += (char)code;
+        }
+    }
+    return r;
+}
+
+// Whether the keys given so far have ended the entry.
+bool entry_ended(const std::vector<int> &keys) {
+    if (keys.empty())
+        return false;
+    int scancode = (keys.back() >> 8) & 0xFF;
+    return scancode == KEY_ENTER || scancode == KEY_ENTER_PAD || scancode == KEY_ESC;
+}
+
+// An entry's end: mostly Enter, sometimes keypad Enter or Esc, sometimes
+// nothing (the entry then gets Enter when it asks for more).
+void plan_entry_end() {
+    int end = rng.below(100);
+    if (end < 80)
+        entry.plan.push_back(ENTER_VALUE);
+    else if (end < 87)
+        entry.plan.push_back(PAD_ENTER_VALUE);
+    else if (end < 94)
+        entry.plan.push_back(ESC_VALUE);
 }
 
 // The keys of a file-name entry.
@@ -370,34 +442,35 @@ void plan_file_name(bool saving) {
             name += (char)(c == '/' ? 'x' : c);
         }
     }
-    if (saving && is_datafile(name))
-        name = "w2";
+    (void)saving;
     for (unsigned char c : name) {
         if (rng.chance(30))
-            entry.plan.push_back(KEY_UP << 8); // no character: one place used
+            entry.plan.push_back(unprintable_key());
+        if (rng.chance(20)) {
+            entry.plan.push_back(char_key('q'));
+            entry.plan.push_back(BACKSPACE_VALUE);
+        }
         entry.plan.push_back(char_key(c));
     }
-    int end = rng.below(100);
-    if (end < 80)
-        entry.plan.push_back(ENTER_VALUE);
-    else if (end < 90)
-        entry.plan.push_back(HOLD_ENTER);
-    // otherwise nothing: the 12th key ends it, or Enter comes when asked
+    plan_entry_end();
 }
 
-// The 32 keys of a room name: letters, Enter, keys without a character, anything.
+// The keys of a room name: letters (up to 40, so some are refused),
+// Backspace, keys without a character, anything, then its end.
 void plan_room_name() {
-    for (int i = 0; i < ROOM_NAME_KEYS; i++) {
+    int n = rng.between(0, 40);
+    for (int i = 0; i < n; i++) {
         int r = rng.below(100);
-        if (r < 70)
+        if (r < 75)
             entry.plan.push_back(char_key((unsigned char)"abcdefghij klmnopqrstuvwxyz"[rng.below(27)]));
-        else if (r < 80)
-            entry.plan.push_back(ENTER_VALUE);
-        else if (r < 88)
+        else if (r < 82)
+            entry.plan.push_back(BACKSPACE_VALUE);
+        else if (r < 90)
             entry.plan.push_back(KEY_LEFT << 8);
         else
-            entry.plan.push_back((rng.between(1, KEY_MAX - 1) << 8) | rng.below(256));
+            entry.plan.push_back(unprintable_key());
     }
+    plan_entry_end();
 }
 
 // Which entry's prompt the prompt line shows.
@@ -436,48 +509,31 @@ void open_entry(EntryKind kind) {
         save_fault_step = steps[rng.below(5)];
         save_fault_errno = errors[rng.below(4)];
         entry.fault = true;
+        entry.step = save_fault_step;
+        entry.error = save_fault_errno;
     }
     note("entry " + std::to_string(kind) + " opens");
 }
 
-// The key a text entry reads: the next of its plan, then Enter (or a letter).
+// The key a text entry reads: the next of its plan, then Enter.
 int entry_key() {
     if (!entry.open)
         fail("the editor reads a key outside any text entry");
-    entry.reads++;
-    int limit = entry.kind == NAME_ENTRY ? ROOM_NAME_KEYS : FILE_NAME_MAX;
-    if (entry.reads > limit)
-        fail("a text entry reads more keys than it may take (" + std::to_string(entry.reads) + ")");
-    int value;
-    if (entry.plan.empty()) {
-        value = entry.kind == NAME_ENTRY ? char_key('q') : ENTER_VALUE;
-    } else {
+    if (entry_ended(entry.given))
+        fail("a text entry reads on after Enter or Esc");
+    if (++entry.reads > ENTRY_READ_LIMIT)
+        fail("a text entry does not end at Enter");
+    int value = ENTER_VALUE;
+    if (!entry.plan.empty()) {
         value = entry.plan.front();
         entry.plan.pop_front();
-    }
-    if (value == HOLD_ENTER) {
-        script_key(KEY_ENTER, true);
-        input.key_left[KEY_ENTER] = 1;
-        entry.enter_hold_read = entry.reads;
-        value = char_key('h');
     }
     entry.given.push_back(value);
     return value;
 }
 
-// The name a file entry must have taken from the keys it was given.
-std::string expected_file_name(const TextEntry &e) {
-    std::string name;
-    for (size_t i = 0; i < e.given.size(); i++) {
-        int value = e.given[i];
-        bool enter_down = (value >> 8) == KEY_ENTER || e.enter_hold_read == (int)i + 1;
-        if (enter_down)
-            break;
-        if (value & 0xFF)
-            name += (char)(value & 0xFF);
-    }
-    return name;
-}
+// What a file entry must have taken from the keys it was given.
+EntryResult expected_file_name(const TextEntry &e) { return entry_result(e.given, FILE_NAME_MAX); }
 
 // ---------------------------------------------------------------------------
 // Hooks
@@ -505,6 +561,12 @@ void on_wait(int ms) {
         if (rng.chance(150))
             input_event();
     } else {
+        // The keys as the question last looked at them: the first Y or N
+        // seen held is its answer (N first, as the editor looks).
+        if (shows_text(0, 140, "Overwrite ", 68))
+            overwrite_asked = true;
+        if ((clear_asked || quit_asked || overwrite_asked) && answer == 0)
+            answer = host_key(KEY_N) ? 'n' : host_key(KEY_Y) ? 'y' : 0;
         // A question loop looks at the keys: an answer now and then, or
         // something else altogether.
         if (rng.chance(30)) {
@@ -652,16 +714,21 @@ bool world_is_file(const std::vector<unsigned char> &bytes, const World &kept) {
     return true;
 }
 
-// The failure prompt of a save or load, padded as the editor pads it.
-std::string failure_line(const char *what, const std::string &name) {
-    return prompt_line_for(what + name);
+// Whether the prompt line says a save or load of `name` failed: "Can't
+// save NAME: why", or without the verb or the name where they do not fit.
+bool says_failed(const char *verb, const std::string &name) {
+    std::string line = prompt_line_text();
+    std::string start = std::string("Can't ") + verb;
+    return line.compare(0, start.size(), start) == 0 ||
+           (!name.empty() && line.compare(0, name.size() + 2, name + ": ") == 0);
 }
 
 // A question ends only on Y or N, and on Y only with N up (N is looked at
 // first); the quit question is asked before the editor ends.
 void check_answers(int room_before) {
-    bool yes = host_key(KEY_Y) && !host_key(KEY_N);
-    bool no = host_key(KEY_N);
+    bool yes = answer == 'y';
+    bool no = answer == 'n';
+
     if (clear_asked) {
         const int32_t *was = &before_pass.cells[room_before * ROOM_BLOCK];
         bool emptied = monster_count[room_before] == 0 &&
@@ -681,14 +748,20 @@ void check_answers(int room_before) {
         fail("the quit question ended with neither an N nor the editor ending");
 }
 
-// A save either said it failed and changed nothing, or left exactly the world.
+// A save either said it failed and changed nothing, or left exactly the
+// world, or (cancelled, or answered N) changed nothing and said nothing.
 void check_save() {
+    EntryResult want = expected_file_name(finished);
     std::string name = typed_file_name;
-    if (name != expected_file_name(finished))
-        fail("the save took the name \"" + name + "\" from keys meaning \"" +
-             expected_file_name(finished) + "\"");
-    bool said_failed = shows_text(0, 140, failure_line("Cannot save ", name), 68);
+    if (name != want.text)
+        fail("the save took the name \"" + name + "\" from keys meaning \"" + want.text + "\"");
     Folder now = take_folder();
+    if (want.cancelled) {
+        if (now != finished.folder)
+            fail("a save cancelled with Esc changed the folder");
+        return;
+    }
+    bool said_failed = says_failed("save", name);
     static unsigned char image[WORLD_FILE_SIZE];
     encode_world(image);
     std::vector<unsigned char> world(image, image + WORLD_FILE_SIZE);
@@ -697,10 +770,24 @@ void check_save() {
             fail("a save that said it failed changed the folder (\"" + name + "\")");
         return;
     }
-    if (finished.fault)
+    if (is_editor_file(name))
+        fail("a save over the editor's own file \"" + name + "\" did not refuse");
+    if (read_file(name) != world) {
+        if (!(overwrite_asked && answer == 'n'))
+            fail("a save that said nothing did not leave the world in \"" + name + "\"");
+        if (now != finished.folder)
+            fail("a save answered N changed the folder");
+        return;
+    }
+    if (overwrite_asked && answer != 'y' && finished.folder.count(fs::path(name).lexically_normal().string()) &&
+        finished.folder.at(fs::path(name).lexically_normal().string()).bytes != world)
+        fail("a save replaced \"" + name + "\" without a Y to its question");
+    // A temporary file the folder refused leaves an existing file to be
+    // written in place: that save works despite the fault.
+    bool in_place = finished.step == SAVE_STEP_CREATE &&
+                    (finished.error == EACCES || finished.error == EPERM || finished.error == EROFS);
+    if (finished.fault && !in_place)
         fail("a save with a failing system call did not say so (\"" + name + "\")");
-    if (read_file(name) != world)
-        fail("a save that said nothing did not leave the world in \"" + name + "\"");
     for (const auto &[path, e] : now) {
         auto it = finished.folder.find(path);
         if (it == finished.folder.end()) {
@@ -715,18 +802,24 @@ void check_save() {
             fail("a save removed " + path);
 }
 
-// A load took a whole world file entire, or said it failed and changed nothing.
+// A load took a whole world file entire, or said it failed and changed
+// nothing, or was cancelled and changed nothing.
 void check_load() {
+    EntryResult want = expected_file_name(finished);
     std::string name = typed_file_name;
-    if (name != expected_file_name(finished))
-        fail("the load took the name \"" + name + "\" from keys meaning \"" +
-             expected_file_name(finished) + "\"");
-    bool said_failed = shows_text(0, 140, failure_line("Cannot load ", name), 68);
-    struct stat st;
-    bool loadable = stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                    st.st_size >= WORLD_FILE_SIZE;
+    if (name != want.text)
+        fail("the load took the name \"" + name + "\" from keys meaning \"" + want.text + "\"");
     if (take_folder() != finished.folder)
         fail("a load changed the folder");
+    if (want.cancelled) {
+        if (!same_world(before_entry))
+            fail("a load cancelled with Esc changed the world");
+        return;
+    }
+    bool said_failed = says_failed("load", name);
+    struct stat st;
+    bool loadable = !name.empty() && stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                    st.st_size >= WORLD_FILE_SIZE;
     if (said_failed) {
         if (loadable)
             fail("a load of a whole world file \"" + name + "\" said it failed");
@@ -741,16 +834,21 @@ void check_load() {
         fail("a load of \"" + name + "\" did not give the world its file holds");
 }
 
-// The room got the 32 keys typed, and names.rom holds them.
-void check_name() {
-    if (finished.given.size() != ROOM_NAME_KEYS)
-        fail("the name entry took " + std::to_string(finished.given.size()) + " keys");
-    unsigned char typed[ROOM_NAME_KEYS];
-    for (int i = 0; i < ROOM_NAME_KEYS; i++)
-        typed[i] = (unsigned char)(finished.given[i] & 0xFF);
-    if (std::memcmp(&room_names[room_number() * NAME_LENGTH], typed, NAME_LENGTH) != 0)
-        fail("the room did not get the name typed");
-    if (read_file("names.rom") != std::vector<unsigned char>(typed, typed + NAME_LENGTH))
+// The room got the name typed (spaces after it) and names.rom holds it, or
+// Esc kept the old name.
+void check_name(const unsigned char old_name[NAME_LENGTH]) {
+    EntryResult want = entry_result(finished.given, ROOM_NAME_KEYS);
+    const unsigned char *name = &room_names[room_number() * NAME_LENGTH];
+    if (want.cancelled) {
+        if (std::memcmp(name, old_name, NAME_LENGTH) != 0)
+            fail("a name entry cancelled with Esc renamed the room");
+        return;
+    }
+    std::string typed = want.text;
+    typed.resize(NAME_LENGTH, ' ');
+    if (std::memcmp(name, typed.data(), NAME_LENGTH) != 0)
+        fail("the room did not get the name typed (\"" + want.text + "\")");
+    if (read_file("names.rom") != std::vector<unsigned char>(typed.begin(), typed.end()))
         fail("names.rom does not hold the name typed");
 }
 
@@ -768,6 +866,11 @@ Totals totals;
 // Everything a pass must have kept, and what its entry must have done.
 void check_pass(int room_before, int state_before) {
     check_variables();
+    // An entry cancelled with Esc may end its command without a wait.
+    if (entry.open && entry_ended(entry.given)) {
+        finished = entry;
+        entry = TextEntry{};
+    }
     if (entry.open)
         fail("a pass ended inside a text entry");
     save_fault_step = SAVE_STEP_NONE;
@@ -775,13 +878,13 @@ void check_pass(int room_before, int state_before) {
     if (finished.kind == LOAD_ENTRY) {
         totals.loads++;
         check_load();
-        loaded = !shows_text(0, 140, failure_line("Cannot load ", typed_file_name), 68);
+        loaded = !expected_file_name(finished).cancelled && !says_failed("load", typed_file_name);
     } else if (finished.kind == SAVE_ENTRY) {
         totals.saves++;
         check_save();
     } else if (finished.kind == NAME_ENTRY) {
         totals.names++;
-        check_name();
+        check_name(&before_pass.names[room_number() * NAME_LENGTH]);
     }
     if (loaded) {
         // A load replaces the whole world, placement included.
@@ -896,7 +999,8 @@ long run_episode(uint64_t seed, long passes, bool trace,
             int room_before = room_number();
             int state_before = placement_state;
             finished = TextEntry{};
-            clear_asked = quit_asked = false;
+            clear_asked = quit_asked = overwrite_asked = false;
+            answer = 0;
             size_t waits_before = script_waits.size();
 
             run_pass();

@@ -64,3 +64,17 @@ std::string prompt_line_for(const std::string &text) {
 ::testing::AssertionResult shows_prompt(const std::string &text, int colour) {
     return shows_text(0, 140, prompt_line_for(text), colour);
 }
+
+std::string text_shown(int x, int y, int cells, int colour) {
+    std::string text;
+    for (int i = 0; i < cells && x + 8 * i + 7 < PICTURE_W; i++) {
+        char found = '?';
+        for (int c = 32; c <= 126 && found == '?'; c++)
+            if (shows_text(x + 8 * i, y, std::string(1, (char)c), colour))
+                found = (char)c;
+        text += found;
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}

@@ -25,3 +25,8 @@ std::string prompt_line_for(const std::string &text);
 // Whether the prompt line at (0, 140) shows `text` in `colour` as its whole
 // line, with nothing of an earlier text beside it.
 ::testing::AssertionResult shows_prompt(const std::string &text, int colour);
+
+// The text the picture shows in `colour` from (x, y) on, read cell by cell
+// for `cells` cells against the font; trailing blanks dropped, a cell that
+// is no character of that colour read as '?'.
+std::string text_shown(int x, int y, int cells, int colour);

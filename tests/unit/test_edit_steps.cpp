@@ -80,14 +80,22 @@ class EditStepsTest : public WizardTest {
 
     void place_one() { place(10, 8, 6, 8, 14, 8, 2, 3, 4, KEY_L, KEY_3); }
 
-    void clear_with(int answer) { pass_holding({KEY_C, answer}); }
+    // The answer is let go while the question waits for its release.
+    void clear_with(int answer) {
+        after_waits(4, [answer] { script_key(answer, false); });
+        pass_holding({KEY_C, answer});
+    }
 
-    // KEY_N and 32 keys of name.
+    // KEY_N and 32 characters of name, then Enter.
     void name_as(const char *name) {
-        std::string keys(name);
-        keys.resize(ROOM_NAME_KEYS, 'x');
+        std::string text(name);
+        text.resize(ROOM_NAME_KEYS, 'x');
+        std::vector<int> keys;
+        for (char c : text)
+            keys.push_back(key_of(c));
+        keys.push_back(enter_key());
         press_command(KEY_N);
-        entry_keys(keys.c_str());
+        entry_keys(keys);
         pass();
         script_release_all_keys();
     }
@@ -100,8 +108,10 @@ class EditStepsTest : public WizardTest {
             keys.push_back(key_of(*p));
         keys.push_back(enter_key());
         press_command(scancode);
-        if (answer)
+        if (answer) {
             script_key(answer, true);
+            after_waits(4, [answer] { script_key(answer, false); });
+        }
         entry_keys(keys);
         pass();
         script_release_all_keys();
@@ -269,6 +279,7 @@ TEST_F(EditStepsTest, UndoIsRefusedInsideAQuestion) {
         script_key(KEY_Z, true);
     });
     after_waits(6, [] { script_key(KEY_N, true); });
+    after_waits(8, [] { script_key(KEY_N, false); });
     pass_holding({KEY_C});
     script_release_all_keys();
     EXPECT_EQ(cell_table[32 + 1], current_tile);
@@ -329,6 +340,7 @@ TEST_F(EditStepsTest, ALoadOverUnsavedChangesAsksAndNLeavesEverything) {
     };
     script_waits.clear();
     after_waits(2, [] { script_key(KEY_N, true); });
+    after_waits(4, [] { script_key(KEY_N, false); });
     pass_holding({KEY_L});
     script_release_all_keys();
     EXPECT_TRUE(question_seen);
@@ -361,11 +373,13 @@ TEST_F(EditStepsTest, TheQuitQuestionSaysWhenTheWorldIsNotSaved) {
                 seen = true;
         };
         after_waits(2, [] { script_key(KEY_N, true); });
+        after_waits(4, [] { script_key(KEY_N, false); });
         pass_holding({KEY_ESC});
         script_release_all_keys();
         EXPECT_TRUE(seen);
         EXPECT_FALSE(quit_confirmed);
         after_waits(2, [] { script_key(KEY_Y, true); });
+        after_waits(4, [] { script_key(KEY_Y, false); });
         pass_holding({KEY_ESC});
         script_release_all_keys();
         EXPECT_TRUE(quit_confirmed);

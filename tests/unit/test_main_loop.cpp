@@ -197,13 +197,21 @@ TEST_F(MainLoopTest, MonsterStripShowsNineFramesEvery18Pixels) {
 
 namespace {
 
-// Answers the next question with `keys` when its 500 ms wait ends.
-void answer_with(std::initializer_list<int> keys) {
+// Answers the next question with `keys` when its 500 ms wait ends, held
+// for `looks` of the question's looks at the keys, then let go.
+void answer_with(std::initializer_list<int> keys, int looks = 3) {
     std::vector<int> held(keys);
-    script_on_wait = [held](int ms) {
-        if (ms == 500)
+    int since = -1;
+    script_on_wait = [held, looks, since](int ms) mutable {
+        if (ms == 500) {
             for (int k : held)
                 script_key(k, true);
+            since = 0;
+        } else if (ms == 0 && since >= 0 && ++since == looks) {
+            for (int k : held)
+                script_key(k, false);
+            since = -1;
+        }
     };
 }
 
@@ -256,10 +264,16 @@ TEST_F(MainLoopTest, ClearQuestionAnsweredNoOrBothLeavesTheRoom) {
         room(4);
         monster_count[4] = 3;
         cell_table[4000 + 17] = 30;
-        script_on_wait = [keys](int ms) {
-            if (ms == 500)
+        int since = -1;
+        script_on_wait = [keys, since](int ms) mutable {
+            if (ms == 500) {
                 for (int k : keys)
                     script_key(k, true);
+                since = 0;
+            } else if (ms == 0 && since >= 0 && ++since == 3) {
+                for (int k : keys)
+                    script_key(k, false);
+            }
         };
         loop_entry = STEP_DRAW_ROOM_VIEW;
         pass_holding({KEY_C});
@@ -275,6 +289,8 @@ TEST_F(MainLoopTest, ClearQuestionWaitsWithoutSpinning) {
     script_on_wait = [&](int ms) {
         if (ms == 0 && ++looks == 50)
             script_key(KEY_N, true);
+        if (ms == 0 && looks == 53)
+            script_key(KEY_N, false);
     };
     pass_holding({KEY_C});
     EXPECT_GE(script_yields, 50);
@@ -319,6 +335,8 @@ TEST_F(MainLoopTest, MainLoopReturnsOnlyAfterQuit) {
             script_request_close();
         if (ms == 500)
             script_key(KEY_Y, true);
+        if (ms == 0)
+            script_key(KEY_Y, false); // a tap: let go at the next look
     };
     main_loop();
     EXPECT_TRUE(quit_confirmed);

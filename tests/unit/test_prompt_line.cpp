@@ -35,7 +35,7 @@ const char *const TEXTS[] = {
     "Please Type file name",
     "      Thank You!       ",
     "Quit the editor? Y/N",
-    "Cannot load nosuch.rom                 ",
+    "Can't load nosuch.rom: not found",
     "",
 };
 
@@ -97,13 +97,13 @@ TEST_F(WizardTest, TheSpeedPromptAndTheNextPlacementLeaveNoTail) {
 TEST_F(WizardTest, AFailureStandsUntilTheNextCommandHasRun) {
     pass_until_idle();
     load_through_the_loop("nosuch.rom");
-    ASSERT_TRUE(shows_prompt("Cannot load nosuch.rom", 68));
+    ASSERT_TRUE(shows_prompt("Can't load nosuch.rom: not found", 68));
     // Passes without a command leave it.
     for (int i = 0; i < 3; i++) {
         script_pointer(4 + i, 4);
         pass();
     }
-    EXPECT_TRUE(shows_prompt("Cannot load nosuch.rom", 68));
+    EXPECT_TRUE(shows_prompt("Can't load nosuch.rom: not found", 68));
     // The next command blanks it.
     script_key(KEY_F, true);
     pass();
@@ -112,7 +112,7 @@ TEST_F(WizardTest, AFailureStandsUntilTheNextCommandHasRun) {
     pass_until_idle();
     // A command that writes its own text replaces it, whole.
     load_through_the_loop("nosuch.rom");
-    ASSERT_TRUE(shows_prompt("Cannot load nosuch.rom", 68));
+    ASSERT_TRUE(shows_prompt("Can't load nosuch.rom: not found", 68));
     // Esc, and N once the question stands.
     script_key(KEY_ESC, true);
     bool asked = false;
@@ -122,6 +122,8 @@ TEST_F(WizardTest, AFailureStandsUntilTheNextCommandHasRun) {
         script_key(KEY_ESC, false);
         script_key(KEY_N, true);
     });
+    // N let go while the question waits for its release.
+    after_waits(4, [] { script_key(KEY_N, false); });
     pass();
     script_release_all_keys();
     EXPECT_TRUE(asked);

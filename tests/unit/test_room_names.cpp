@@ -12,10 +12,12 @@
 #include "sample_data.h"
 #include "world/room_names.h"
 #include "editor/file_commands.h"
+#include "screen/prompt_line.h"
 #include "world/world.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,25 +39,27 @@ int open_descriptors() {
     return n;
 }
 
-// A 32-key name with an Enter and an arrow among its letters.
-std::vector<int> typed_name_keys() {
+// A name typed with an arrow key and a Backspace among its letters, ended
+// by Enter; `last` is its last letter.
+std::vector<int> typed_name_keys(char last = '2') {
     std::vector<int> keys;
     for (char c : std::string("Cave"))
         keys.push_back(key_of(c));
-    keys.push_back(enter_key());
     keys.push_back(arrow_key());
-    for (char c : std::string("of the Nine Winds 2"))
+    keys.push_back(key_of('x'));
+    keys.push_back(backspace_key());
+    for (char c : std::string(" of the Nine Winds "))
         keys.push_back(key_of(c));
-    while (keys.size() < 32)
-        keys.push_back(key_of(' '));
+    keys.push_back(key_of(last));
+    keys.push_back(enter_key());
     return keys;
 }
 
-std::vector<unsigned char> bytes_of(const std::vector<int> &keys) {
-    std::vector<unsigned char> b;
-    for (int k : keys)
-        b.push_back((unsigned char)(k & 0xFF));
-    return b;
+// What the name entry makes of typed_name_keys: the letters, spaces after.
+std::vector<unsigned char> name_typed(char last = '2') {
+    std::string name = std::string("Cave of the Nine Winds ") + last;
+    name.resize(NAME_LENGTH, ' ');
+    return std::vector<unsigned char>(name.begin(), name.end());
 }
 
 class RoomNamesTest : public EditorTest {
@@ -143,9 +147,7 @@ TEST_F(StartUpWithoutDefaultName, GoesOnWithZeroNames) {
 TEST_F(RoomNamesTest, NameCommandNamesTheCurrentRoomOnly) {
     std::memset(room_names, 'z', sizeof room_names);
     std::vector<int> keys = typed_name_keys();
-    std::vector<unsigned char> want = bytes_of(keys);
-    ASSERT_EQ(want[4], 13);
-    ASSERT_EQ(want[5], 0);
+    std::vector<unsigned char> want = name_typed();
 
     name_room_through_the_loop(5, keys);
 
@@ -184,7 +186,7 @@ TEST_F(RoomNamesTest, UnusableNameFileStillNamesTheRoom) {
         }
         std::memset(room_names, 'z', sizeof room_names);
         name_room_through_the_loop(7, keys);
-        EXPECT_EQ(name_of(7), bytes_of(keys));
+        EXPECT_EQ(name_of(7), name_typed());
         EXPECT_EQ(name_of(6), std::vector<unsigned char>(NAME_LENGTH, 'z'));
         EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
     }
@@ -217,27 +219,74 @@ TEST_F(RoomNamesTest, NameFileOnAReadOnlyOrFullFileSystemStillNamesTheRoom) {
         std::memset(room_names, 'z', sizeof room_names);
         name_room_through_the_loop(4, keys);
         ASSERT_EQ(chdir(folder.c_str()), 0);
-        EXPECT_EQ(name_of(4), bytes_of(keys));
+        EXPECT_EQ(name_of(4), name_typed());
         EXPECT_EQ(name_of(5), std::vector<unsigned char>(NAME_LENGTH, 'z'));
         EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
     }
     struct stat st;
     EXPECT_NE(stat("ro/names.rom", &st), 0);
-    // The full disk took the new file but none of its bytes.
-    ASSERT_EQ(stat("full/names.rom", &st), 0);
-    EXPECT_EQ(st.st_size, 0);
+    // The full disk took no new file: a safe write leaves nothing of it.
+    EXPECT_NE(stat("full/names.rom", &st), 0);
 }
 
 TEST_F(RoomNamesTest, NameCommandManyTimesLeavesNothingOpen) {
     int before = open_descriptors();
     ASSERT_GT(before, 0);
     for (int i = 0; i < 5; i++) {
-        std::vector<int> keys = typed_name_keys();
-        keys[31] = key_of((char)('a' + i));
-        name_room_through_the_loop(i, keys);
-        EXPECT_EQ(name_of(i), bytes_of(keys));
-        EXPECT_EQ(read_file("names.rom"), bytes_of(keys));
+        char last = (char)('a' + i);
+        name_room_through_the_loop(i, typed_name_keys(last));
+        EXPECT_EQ(name_of(i), name_typed(last));
+        EXPECT_EQ(read_file("names.rom"), name_typed(last));
         pass(); // the strips and panel after the command
     }
     EXPECT_EQ(open_descriptors(), before);
+}
+
+// names.rom is checked before anything is written: what a user's folder
+// holds under that name is never cut short or written through to another
+// folder, and the command says why it could not keep the name there.
+TEST_F(RoomNamesTest, NameFileIsCheckedBeforeItIsWritten) {
+    const std::vector<unsigned char> victim(40, 'v');
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        const char *file;   // what must still hold `victim` afterwards ("" none)
+        const char *said;   // the failure message ("" none)
+        bool written;       // names.rom (through its link) holds the name
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder",
+         [&] { mkdir("other", 0755); write_file("other/level.rom", victim); symlink("other/level.rom", "names.rom"); },
+         "other/level.rom", "names.rom: link outside", false},
+        {"a read-only file", [&] { write_file("names.rom", victim); chmod("names.rom", 0444); }, "names.rom",
+         "Can't write names.rom: read-only", false},
+        {"a link within the folder", [&] { write_file("kept.rom", victim); symlink("kept.rom", "names.rom"); }, "",
+         "", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink("names.rom");
+        c.make();
+        show_prompt("#######################################", 67);
+        name_room_through_the_loop(3, typed_name_keys());
+        EXPECT_EQ(name_of(3), name_typed()); // the room is named all the same
+        if (c.file[0]) {
+            EXPECT_EQ(read_file(c.file), victim);
+        }
+        EXPECT_TRUE(shows_prompt(c.said, c.said[0] ? 68 : 8));
+        EXPECT_EQ(read_file("names.rom") == name_typed(), c.written);
+        chmod("names.rom", 0644);
+    }
+}
+
+TEST_F(RoomNamesTest, EscKeepsTheOldNameAndTheFile) {
+    std::memset(&room_names[2 * NAME_LENGTH], 'k', NAME_LENGTH);
+    ASSERT_TRUE(write_file("names.rom", std::vector<unsigned char>(32, 'p')));
+    std::vector<int> keys = {key_of('N'), key_of('e'), key_of('w'), (KEY_ESC << 8) | 27};
+    name_room_through_the_loop(2, keys);
+    EXPECT_EQ(name_of(2), std::vector<unsigned char>(NAME_LENGTH, 'k'));
+    EXPECT_EQ(read_file("names.rom"), std::vector<unsigned char>(32, 'p'));
+    EXPECT_EQ(script_waits, (std::vector<int>{5, 500}));
+    // The name line shows the room's name again, not the box.
+    EXPECT_TRUE(shows_text(0, 130, std::string(NAME_LENGTH, 'k'), 4));
 }

@@ -44,7 +44,7 @@ struct PromptCase {
 } // namespace
 
 TEST_F(EditorTest, PromptsStandAtTheLineInTheirColours) {
-    const std::vector<int> name32 = keys_of("abcdefghijklmnopqrstuvwxyz012345");
+    const std::vector<int> name32 = keys_of("abcdefghijklmnopqrstuvwxyz012345") + std::vector<int>{enter_key()};
     const std::vector<PromptCase> cases = {
         {"Type name & press enter", 8, "name_room", [&] { entry_keys(name32); name_room(); }, 0},
         {"      Thank You!       ", 8, "name_room", [&] { entry_keys(name32); name_room(); }, 1},
@@ -86,7 +86,7 @@ TEST_F(EditorTest, APromptOverALongerOneLeavesNothingOfIt) {
         if (ms == 500 && !whole)
             whole = shows_text(0, 140, "Type file name" + std::string(18, ' '), 8);
     };
-    type_file_name("Type file name", false);
+    type_file_name("Type file name");
     EXPECT_TRUE(whole);
 }
 
@@ -119,70 +119,89 @@ TEST_F(EditorTest, FlushDropsEveryKeyTypedBeforeAndReleasesAll) {
     EXPECT_FALSE(host_key(KEY_S));
 }
 
-TEST_F(EditorTest, FileNameEntryEndsAsItShould) {
+namespace {
+
+int pad_enter_key() { return (KEY_ENTER_PAD << 8) | 13; }
+int esc_key() { return (KEY_ESC << 8) | 27; }
+// Keys that carry no printable character: Ctrl+M (13), Tab, Delete, Alt+A
+// (no character), a Latin-1 letter, and one Allegro had no byte for.
+const std::vector<int> UNPRINTABLE = {(KEY_M << 8) | 13, (KEY_TAB << 8) | 9, (KEY_DEL << 8) | 127,
+                                      KEY_A << 8, (KEY_E << 8) | 0xE9, KEY_E << 8};
+
+} // namespace
+
+TEST_F(EditorTest, FileNameEntryTakesPrintableCharactersUntilEnter) {
     struct Case {
         const char *what;
         std::vector<int> keys;
-        bool load;
+        bool done;
         std::string name;
         int unread;
     };
     const std::vector<Case> cases = {
-        {"Enter first gives an empty name", {enter_key(), key_of('z')}, false, "", 1},
-        {"letters then Enter", keys_of("abc") + std::vector<int>{enter_key(), key_of('z')}, false,
-         "abc", 1},
-        {"the 12th key ends the entry",
-         keys_of("abcdefghijkl") + std::vector<int>{enter_key(), key_of('z')}, false, "abcdefghijkl", 2},
-        {"an arrow key takes a place and adds nothing",
-         std::vector<int>{key_of('a'), arrow_key(), key_of('b'), enter_key()}, false, "ab", 0},
-        {"eleven keys and an arrow are twelve", keys_of("abcdefghijk") + std::vector<int>{arrow_key(), key_of('z')},
-         false, "abcdefghijk", 1},
-        {"backspace is character 8, no correction",
-         std::vector<int>{key_of('a'), backspace_key(), key_of('b'), enter_key()}, false, "a\bb", 0},
-        {"slash and dot are kept as typed", keys_of("sub/w.dat") + std::vector<int>{enter_key()}, false,
+        {"Enter first gives an empty name", {enter_key(), key_of('z')}, true, "", 1},
+        {"letters then Enter", keys_of("abc") + std::vector<int>{enter_key(), key_of('z')}, true, "abc", 1},
+        {"keypad Enter ends it too", keys_of("w1") + std::vector<int>{pad_enter_key()}, true, "w1", 0},
+        {"a 13th character is refused, the entry goes on",
+         keys_of("abcdefghijklxb2") + std::vector<int>{enter_key()}, true, "abcdefghijkl", 0},
+        {"Backspace makes room again",
+         keys_of("abcdefghijklx") + std::vector<int>{backspace_key()} + keys_of("m") + std::vector<int>{enter_key()},
+         true, "abcdefghijkm", 0},
+        {"Backspace on nothing does nothing",
+         std::vector<int>{backspace_key(), key_of('a'), backspace_key(), backspace_key(), key_of('b'), enter_key()},
+         true, "b", 0},
+        {"keys without a printable character add nothing",
+         keys_of("c") + UNPRINTABLE + std::vector<int>{arrow_key()} + keys_of("d") + std::vector<int>{enter_key()},
+         true, "cd", 0},
+        {"slash and dot are kept as typed", keys_of("sub/w.dat") + std::vector<int>{enter_key()}, true,
          "sub/w.dat", 0},
-        {"the load entry ends on Enter too", keys_of("abc") + std::vector<int>{enter_key(), key_of('z')},
-         true, "abc", 1},
-        {"the load entry's 12th key ends it", keys_of("abcdefghijklm"), true, "abcdefghijkl", 1},
+        {"Esc cancels", keys_of("abc") + std::vector<int>{esc_key(), key_of('z')}, false, "", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         script_waits.clear();
         queue_command_press();
         entry_keys(c.keys);
-        type_file_name("Type file name", c.load);
+        EXPECT_EQ(type_file_name("Type file name"), c.done);
         EXPECT_EQ(std::string(typed_file_name), c.name);
         EXPECT_EQ(entry_keys_left(), c.unread);
-        EXPECT_EQ(script_waits, (std::vector<int>{500, 500}));
+        // The flush, then the thank-you after Enter; nothing after Esc.
+        EXPECT_EQ(script_waits, c.done ? (std::vector<int>{500, 500}) : (std::vector<int>{500}));
+        if (c.done) {
+            EXPECT_EQ(echo_x, 8 * (int)c.name.size());
+        }
     }
 }
 
-TEST_F(EditorTest, KeyTypedWhileEnterIsHeldEndsTheEntryUnused) {
+TEST_F(EditorTest, FullFileNameShowsASignUntilBackspace) {
     queue_command_press();
+    bool sign = false, after_backspace = false, echoed_13th = true;
     int reads = 0;
+    std::vector<int> keys = keys_of("abcdefghijklx") + std::vector<int>{backspace_key(), key_of('m'), enter_key()};
     script_on_empty_readkey = [&]() {
-        reads++;
-        if (reads == 1)
-            return key_of('a');
-        script_key(KEY_ENTER, true); // Enter still held as the next key comes
-        return key_of('b');
+        if (reads == 13) { // the 13th character has been taken
+            sign = shows_text(0, 140, "Name full: Enter or Backspace", 68);
+            echoed_13th = !cell_filled(96, 130, 69);
+        }
+        if (reads == 14) // Backspace has been taken
+            after_backspace = shows_text(0, 140, "Type file name               ", 8) && cell_filled(88, 130, 69);
+        return keys[reads++];
     };
-    type_file_name("Type file name", false);
-    EXPECT_EQ(reads, 2);
-    EXPECT_STREQ(typed_file_name, "a");
-    EXPECT_TRUE(cell_filled(8, 130, 69)); // "b" was not echoed
+    EXPECT_TRUE(type_file_name("Type file name"));
+    EXPECT_TRUE(sign);
+    EXPECT_FALSE(echoed_13th);
+    EXPECT_TRUE(after_backspace);
+    EXPECT_STREQ(typed_file_name, "abcdefghijkm");
+    EXPECT_TRUE(shows_text(0, 130, "abcdefghijkm", 4));
 }
 
-TEST_F(EditorTest, FileNameEchoShowsEachKeyInItsCell) {
+TEST_F(EditorTest, FileNameEchoShowsEachCharacterInItsCell) {
     queue_command_press();
-    entry_keys(std::vector<int>{key_of('a'), arrow_key(), key_of('b'), backspace_key(), enter_key()});
-    type_file_name("Type file name", false);
-    EXPECT_TRUE(shows_text(0, 130, "a", 4));
-    EXPECT_TRUE(cell_filled(8, 130, 69));  // the arrow: the box shows through
-    EXPECT_TRUE(shows_text(16, 130, "b", 4));
-    EXPECT_TRUE(cell_filled(24, 130, 0));  // backspace: a blank cell
-    EXPECT_TRUE(cell_filled(32, 130, 69)); // Enter is not echoed
-    EXPECT_EQ(echo_x, 32);
+    entry_keys(std::vector<int>{key_of('a'), arrow_key(), key_of('b'), key_of('c'), backspace_key(), enter_key()});
+    type_file_name("Type file name");
+    EXPECT_TRUE(shows_text(0, 130, "ab", 4));
+    EXPECT_TRUE(cell_filled(16, 130, 69)); // "c" taken back: the box shows again
+    EXPECT_EQ(echo_x, 16);
 }
 
 TEST_F(EditorTest, KeysTypedBeforeTheFileNameEntryNeverReachIt) {
@@ -194,30 +213,53 @@ TEST_F(EditorTest, KeysTypedBeforeTheFileNameEntryNeverReachIt) {
             script_type_char('e');
     };
     entry_keys(keys_of("ok") + std::vector<int>{enter_key()});
-    type_file_name("Type file name", false);
+    type_file_name("Type file name");
     EXPECT_STREQ(typed_file_name, "ok");
 }
 
-TEST_F(EditorTest, RoomNameEntryTakesExactlyThirtyTwoKeysEnterIncluded) {
+TEST_F(EditorTest, RoomNameEntryEndsAtEnterAndIsFilledWithSpaces) {
+    struct Case {
+        const char *what;
+        std::vector<int> keys;
+        bool done;
+        std::string name; // all 32 bytes when done
+    };
+    const std::string full = "abcdefghijklmnopqrstuvwxyz012345";
+    const std::vector<Case> cases = {
+        {"a short name and Enter", keys_of("Cave Entrance") + std::vector<int>{enter_key()}, true,
+         "Cave Entrance" + std::string(19, ' ')},
+        {"keypad Enter", keys_of("x") + std::vector<int>{pad_enter_key()}, true, "x" + std::string(31, ' ')},
+        {"Enter first: all spaces", {enter_key()}, true, std::string(32, ' ')},
+        {"32 characters wait for Enter, a 33rd is refused",
+         keys_of((full + "!").c_str()) + std::vector<int>{enter_key()}, true, full},
+        {"Backspace deletes", keys_of("Cavf") + std::vector<int>{backspace_key()} + keys_of("e") +
+                                   std::vector<int>{enter_key()}, true, "Cave" + std::string(28, ' ')},
+        {"control keys add nothing", keys_of("a") + UNPRINTABLE + std::vector<int>{arrow_key(), enter_key()}, true,
+         "a" + std::string(31, ' ')},
+        {"Esc keeps the old name", keys_of("New") + std::vector<int>{esc_key()}, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        queue_command_press();
+        entry_keys(c.keys);
+        unsigned char name[ROOM_NAME_KEYS];
+        std::memset(name, 'o', sizeof name);
+        EXPECT_EQ(type_room_name(name), c.done);
+        EXPECT_EQ(entry_keys_left(), 0);
+        std::string got((const char *)name, sizeof name);
+        EXPECT_EQ(got, c.done ? c.name : std::string(32, 'o'));
+    }
+}
+
+TEST_F(EditorTest, RoomNameEchoIsTheTypedText) {
     queue_command_press();
-    script_type_char('q'); // typed before: dropped
-    std::vector<int> keys = keys_of("abc") + std::vector<int>{enter_key(), arrow_key()} +
-                            keys_of("defghijklmnopqrstuvwxyz01") + std::vector<int>{key_of('2'), key_of('3')};
-    keys.push_back(key_of('z')); // the 33rd: never read
-    ASSERT_EQ(keys.size(), 33u);
-    entry_keys(keys);
+    entry_keys(keys_of("Cave Entrance") + std::vector<int>{backspace_key(), enter_key()});
     unsigned char name[ROOM_NAME_KEYS];
-    type_room_name(name);
-    EXPECT_EQ(entry_keys_left(), 1);
-    EXPECT_EQ(echo_x, 256);
+    ASSERT_TRUE(type_room_name(name));
+    EXPECT_TRUE(shows_text(0, 130, "Cave Entranc", 4));
+    EXPECT_TRUE(cell_filled(96, 130, 69));
+    EXPECT_EQ(echo_x, 96);
     EXPECT_EQ(script_waits, std::vector<int>{500});
-    const unsigned char want_start[] = {'a', 'b', 'c', 13, 0, 'd'};
-    EXPECT_EQ(0, std::memcmp(name, want_start, sizeof want_start));
-    EXPECT_EQ(name[31], '3');
-    EXPECT_TRUE(shows_text(0, 130, "abc", 4));
-    EXPECT_TRUE(cell_filled(24, 130, 0));  // Enter: a blank cell
-    EXPECT_TRUE(cell_filled(32, 130, 69)); // the arrow: nothing drawn
-    EXPECT_TRUE(shows_text(248, 130, "3", 4));
 }
 
 TEST_F(EditorTest, FinishEntryThanksWaitsAndBlanks) {

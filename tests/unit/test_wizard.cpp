@@ -620,6 +620,8 @@ TEST_F(WizardTest, ClearInStateOneGivesUpWithoutLoweringTheClearedCount) {
     press_m_for_a_pass();
     script_key(KEY_C, true);
     script_key(KEY_Y, true);
+    // Y let go while the question waits for its release.
+    after_waits(4, [] { script_key(KEY_Y, false); });
     pass();
     script_release_all_keys();
     EXPECT_EQ(placement_state, 0);
@@ -643,6 +645,7 @@ TEST_F(WizardTest, ClearAnsweredNoKeepsThePlacement) {
         script_key(KEY_C, false);
         script_key(KEY_N, true);
     });
+    after_waits(4, [] { script_key(KEY_N, false); });
     pass();
     script_release_all_keys();
     EXPECT_EQ(placement_state, 1);

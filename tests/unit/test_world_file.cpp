@@ -10,6 +10,7 @@
 #include "support/screen_text.h"
 
 #include "editor/document.h"
+#include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
 #include "sample_data.h"
@@ -59,8 +60,15 @@ std::vector<std::string> entries_of(const std::string &dir) {
     return names;
 }
 
-std::string failure_line(const char *what, const std::string &typed) {
-    return prompt_line_for(what + typed);
+// "Can't save NAME: why" as the prompt line shows it: the whole 32-cell
+// line, the name left out where it does not fit.
+std::string failure_line(const char *verb, const std::string &typed, const std::string &why) {
+    std::string line = std::string("Can't ") + verb + (typed.empty() ? "" : " " + typed) + ": " + why;
+    if (line.size() > 32)
+        line = typed + ": " + why;
+    if (line.size() > 32)
+        line = std::string("Can't ") + verb + ": " + why;
+    return prompt_line_for(line);
 }
 
 // A world with something different in every table, values outside 0..255
@@ -89,35 +97,60 @@ class WorldFileTest : public EditorTest {
         EditorTest::TearDown();
     }
 
-    // One pass with `scancode` held and `typed` then Enter given to the entry.
-    void command_through_the_loop(int scancode, const std::string &typed) {
+    // One pass with `scancode` held and `typed` then Enter given to the
+    // entry; a question on the way (the only thing that looks at the keys
+    // without waiting) is answered with `answer` tapped, and its text kept in
+    // `asked`.
+    void command_through_the_loop(int scancode, const std::string &typed, int answer = 0) {
         std::vector<int> keys;
         for (char c : typed)
             keys.push_back(key_of(c));
         keys.push_back(enter_key());
         press_command(scancode);
-        // A load over unsaved changes asks first; these tests answer Y.
-        bool asked = scancode == KEY_L && world_has_unsaved_changes();
-        if (asked)
+        // A load over unsaved changes asks first; these tests answer Y
+        // (let go while that question waits for its release).
+        bool load_asked = scancode == KEY_L && world_has_unsaved_changes();
+        if (load_asked)
             script_key(KEY_Y, true);
         entry_keys(keys);
         script_waits.clear();
+        asked.clear();
+        int looks = 0;
+        script_on_wait = [&, answer](int ms) {
+            if (ms != 0)
+                return;
+            std::string question = prompt_text();
+            if (question.rfind("World not saved", 0) == 0) {
+                script_key(KEY_Y, false);
+                return;
+            }
+            if (looks == 0)
+                asked = question;
+            if (answer)
+                script_key(answer, ++looks < 3);
+        };
         pass();
+        script_on_wait = nullptr;
         script_release_all_keys();
         EXPECT_EQ(entry_keys_left(), 0);
         EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
-        if (asked)
+        if (load_asked)
             EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 500, 100}));
         else
             EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 100}));
     }
-    void save_as(const std::string &typed) { command_through_the_loop(KEY_S, typed); }
+    void save_as(const std::string &typed, int answer = 0) { command_through_the_loop(KEY_S, typed, answer); }
     void load_from(const std::string &typed) { command_through_the_loop(KEY_L, typed); }
+
+    // The prompt line's text in the questions' colour.
+    static std::string prompt_text() { return text_shown(0, 140, 32, 68); }
+    std::string asked;
 };
 
 const std::vector<unsigned char> OLD_FILE(1000, 'o');
 
 } // namespace
+
 
 // ---------------------------------------------------------------------------
 // The image
@@ -144,10 +177,11 @@ TEST_F(WorldFileTest, SaveRightAfterStartUpIsTheImageByteForByte) {
     before.push_back("w.dat");
     std::sort(before.begin(), before.end());
     EXPECT_EQ(entries_of("."), before); // and no temporary file
-    // A save says nothing; the name line keeps the box and the typed name.
+    // A save says nothing and asks nothing; the name line shows the room's
+    // name again.
     EXPECT_TRUE(shows_text(0, 140, std::string(32, ' '), 8));
-    EXPECT_TRUE(shows_text(0, 130, "w.dat", 4));
-    EXPECT_TRUE(cell_filled(40, 130, 69));
+    EXPECT_EQ(asked, "");
+    EXPECT_TRUE(shows_text(0, 130, std::string(default_name.begin(), default_name.end()), 4));
 }
 
 TEST_F(WorldFileTest, RoundTripWrapsValuesOutsideAByte) {
@@ -237,8 +271,9 @@ TEST_F(WorldFileTest, SaveReplacesAnExistingFileKeepingItsMode) {
     encode_world(image.data());
     std::vector<std::string> before = entries_of(".");
 
-    save_as("w.dat");
+    save_as("w.dat", KEY_Y);
 
+    EXPECT_EQ(asked, "Overwrite w.dat? Y/N");
     EXPECT_EQ(read_file("w.dat"), image);
     struct stat st;
     ASSERT_EQ(stat("w.dat", &st), 0);
@@ -251,8 +286,9 @@ TEST_F(WorldFileTest, SaveThroughALinkReplacesTheFileItNames) {
     ASSERT_TRUE(write_file("keep/real.dat", OLD_FILE));
     ASSERT_EQ(symlink("keep/real.dat", "link.dat"), 0);
 
-    save_as("link.dat");
+    save_as("link.dat", KEY_Y);
 
+    EXPECT_EQ(asked, "Overwrite keep/real.dat? Y/N"); // where the link leads
     struct stat st;
     ASSERT_EQ(lstat("link.dat", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -280,22 +316,26 @@ TEST_F(WorldFileTest, FailedSaveLeavesFileFolderAndWorldAsTheyWere) {
         std::function<void()> make;
         SaveStep step;
         int error;
+        const char *why;
     };
     const std::vector<Case> cases = {
-        {"an empty name", "", [] {}, SAVE_STEP_NONE, 0},
-        {"a name naming a folder", "dir", [] { mkdir("dir", 0755); }, SAVE_STEP_NONE, 0},
-        {"a name ending in a slash", "w.dat/", [] {}, SAVE_STEP_NONE, 0},
-        {"a folder that does not exist", "nodir/w.dat", [] {}, SAVE_STEP_NONE, 0},
-        {"a pipe", "fifo", [] { mkfifo("fifo", 0644); }, SAVE_STEP_NONE, 0},
-        {"no permission in the folder", "w.dat", [] {}, SAVE_STEP_CREATE, EACCES},
-        {"a full disk part-way through", "w.dat", [] {}, SAVE_STEP_WRITE, ENOSPC},
-        {"the disk fails to sync", "w.dat", [] {}, SAVE_STEP_SYNC, EIO},
-        {"a delayed write error at close", "w.dat", [] {}, SAVE_STEP_CLOSE, EIO},
-        {"the rename is refused", "w.dat", [] {}, SAVE_STEP_RENAME, EACCES},
+        {"an empty name", "", [] {}, SAVE_STEP_NONE, 0, "no name"},
+        {"a name naming a folder", "dir", [] { mkdir("dir", 0755); }, SAVE_STEP_NONE, 0, "a folder"},
+        {"a name ending in a slash", "w.dat/", [] {}, SAVE_STEP_NONE, 0, "a folder"},
+        {"a folder that does not exist", "nodir/w.dat", [] {}, SAVE_STEP_NONE, 0, "not found"},
+        {"a pipe", "fifo", [] { mkfifo("fifo", 0644); }, SAVE_STEP_NONE, 0, "not a file"},
+        {"a read-only file", "w.dat", [] { chmod("w.dat", 0444); }, SAVE_STEP_NONE, 0, "read-only"},
+        {"no permission in the folder for a new file", "new.dat", [] {}, SAVE_STEP_CREATE, EACCES,
+         "no permission"},
+        {"a full disk part-way through", "w.dat", [] {}, SAVE_STEP_WRITE, ENOSPC, "disk full"},
+        {"the disk fails to sync", "w.dat", [] {}, SAVE_STEP_SYNC, EIO, "disk error"},
+        {"a delayed write error at close", "w.dat", [] {}, SAVE_STEP_CLOSE, EIO, "disk error"},
+        {"the rename is refused", "w.dat", [] {}, SAVE_STEP_RENAME, EACCES, "no permission"},
     };
     fill_world();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        chmod("w.dat", 0644);
         ASSERT_TRUE(write_file("w.dat", OLD_FILE));
         c.make();
         save_fault_step = c.step;
@@ -304,7 +344,7 @@ TEST_F(WorldFileTest, FailedSaveLeavesFileFolderAndWorldAsTheyWere) {
         WorldCopy world = WorldCopy::take();
         show_prompt("#######################################", 67);
 
-        save_as(c.typed);
+        save_as(c.typed, KEY_Y); // w.dat is no world file: Y to its question
 
         save_fault_step = SAVE_STEP_NONE;
         EXPECT_EQ(read_file("w.dat"), OLD_FILE);
@@ -313,9 +353,10 @@ TEST_F(WorldFileTest, FailedSaveLeavesFileFolderAndWorldAsTheyWere) {
             EXPECT_TRUE(entries_of("dir").empty());
         }
         EXPECT_TRUE(WorldCopy::take() == world);
-        EXPECT_TRUE(shows_text(0, 140, failure_line("Cannot save ", c.typed), 68));
+        EXPECT_TRUE(shows_text(0, 140, failure_line("save", c.typed, c.why), 68));
         EXPECT_NE(world_file_error, 0);
     }
+    chmod("w.dat", 0644);
 }
 
 TEST_F(WorldFileTest, SaveOntoAReadOnlyOrFullFileSystemFails) {
@@ -333,18 +374,22 @@ TEST_F(WorldFileTest, SaveOntoAReadOnlyOrFullFileSystemFails) {
     ASSERT_TRUE(write_file("m/fill", std::vector<unsigned char>(80 * 1024, 'f')));
     fill_world();
 
-    for (const char *typed : {"ro/w.dat", "m/w.dat"}) {
+    for (auto [typed, why] : {std::pair<const char *, const char *>{"ro/w.dat", "read-only"},
+                              std::pair<const char *, const char *>{"ro/new.dat", "read-only"},
+                              std::pair<const char *, const char *>{"m/w.dat", "disk full"}}) {
         SCOPED_TRACE(typed);
         std::string dir = std::string(typed).substr(0, std::string(typed).find('/'));
         std::vector<std::string> before = entries_of(dir);
         WorldCopy world = WorldCopy::take();
 
-        save_as(typed);
+        save_as(typed, KEY_Y);
 
-        EXPECT_EQ(read_file(typed), OLD_FILE);
+        if (std::string(typed).find("new") == std::string::npos) {
+            EXPECT_EQ(read_file(typed), OLD_FILE);
+        }
         EXPECT_EQ(entries_of(dir), before);
         EXPECT_TRUE(WorldCopy::take() == world);
-        EXPECT_TRUE(shows_text(0, 140, failure_line("Cannot save ", typed), 68));
+        EXPECT_TRUE(shows_text(0, 140, failure_line("save", typed, why), 68));
     }
     EXPECT_EQ(world_file_error, ENOSPC);
 }
@@ -358,16 +403,17 @@ TEST_F(WorldFileTest, FailedLoadChangesNothing) {
         const char *what;
         std::string typed;
         std::function<void()> make;
+        const char *why;
     };
     const std::vector<Case> cases = {
-        {"a missing file", "none.dat", [] {}},
+        {"a missing file", "none.dat", [] {}, "not found"},
         {"a file one byte short", "short.dat",
-         [] { write_file("short.dat", std::vector<unsigned char>(WORLD_FILE_SIZE - 1, 9)); }},
-        {"an empty file", "empty.dat", [] { write_file("empty.dat", {}); }},
-        {"an empty name", "", [] {}},
-        {"a folder", "dir", [] { mkdir("dir", 0755); }},
-        {"a pipe without a writer", "fifo", [] { mkfifo("fifo", 0644); }},
-        {"a device", "/dev/zero", [] {}},
+         [] { write_file("short.dat", std::vector<unsigned char>(WORLD_FILE_SIZE - 1, 9)); }, "too short"},
+        {"an empty file", "empty.dat", [] { write_file("empty.dat", {}); }, "too short"},
+        {"an empty name", "", [] {}, "no name"},
+        {"a folder", "dir", [] { mkdir("dir", 0755); }, "a folder"},
+        {"a pipe without a writer", "fifo", [] { mkfifo("fifo", 0644); }, "not a file"},
+        {"a device", "/dev/zero", [] {}, "not a file"},
     };
     fill_world();
     rom_location = 3000;
@@ -380,7 +426,7 @@ TEST_F(WorldFileTest, FailedLoadChangesNothing) {
         load_from(c.typed);
 
         EXPECT_TRUE(WorldCopy::take() == world);
-        EXPECT_TRUE(shows_text(0, 140, failure_line("Cannot load ", c.typed), 68));
+        EXPECT_TRUE(shows_text(0, 140, failure_line("load", c.typed, c.why), 68));
         // The name line shows the room's (unchanged) name again.
         EXPECT_TRUE(shows_text(0, 130, std::string((const char *)&room_names[3 * 32], 32), 4));
     }
@@ -395,4 +441,135 @@ TEST_F(WorldFileTest, LoadGivesUpAPlacementWaitingForItsStart) {
     load_from("w.dat");
     EXPECT_EQ(placement_state, 0);
     EXPECT_EQ(monster_count[0], 0);
+}
+
+// ---------------------------------------------------------------------------
+// What a save may write over
+// ---------------------------------------------------------------------------
+
+TEST_F(WorldFileTest, SaveAsksBeforeReplacingAFileTheWorldIsNotFrom) {
+    fill_world();
+    std::vector<unsigned char> image(WORLD_FILE_SIZE);
+    encode_world(image.data());
+    const std::vector<unsigned char> other_world(WORLD_FILE_SIZE, 7);
+
+    // Another world's file, then a file that is no world file: both asked.
+    for (auto [name, there] : {std::make_pair("v.rom", other_world), std::make_pair("w.rom", OLD_FILE)}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(write_file(name, there));
+        save_as(name, KEY_N);
+        EXPECT_EQ(asked, "Overwrite " + std::string(name) + "? Y/N");
+        EXPECT_EQ(read_file(name), there); // N: nothing written
+        EXPECT_TRUE(shows_text(0, 140, std::string(20, ' '), 68));
+        save_as(name, KEY_Y);
+        EXPECT_EQ(asked, "Overwrite " + std::string(name) + "? Y/N");
+        EXPECT_EQ(read_file(name), image);
+    }
+    EXPECT_STREQ(document_path(), "w.rom");
+
+    // The world's own file: saved again without a word, also by another
+    // name that leads to it.
+    fill_world();
+    cell_table[5] = 99;
+    save_as("w.rom");
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(read_file("w.rom")[5], 99);
+    save_as("./w.rom");
+    EXPECT_EQ(asked, "");
+
+    // ... unless it is no longer a world file.
+    ASSERT_TRUE(write_file("w.rom", OLD_FILE));
+    save_as("w.rom", KEY_N);
+    EXPECT_EQ(asked, "Overwrite w.rom? Y/N");
+    EXPECT_EQ(read_file("w.rom"), OLD_FILE);
+
+    // A file loaded is the world's file too.
+    ASSERT_TRUE(write_file("other.rom", other_world));
+    load_from("other.rom");
+    EXPECT_STREQ(document_path(), "other.rom");
+    save_as("other.rom");
+    EXPECT_EQ(asked, "");
+    // A new file is written without a question.
+    save_as("new.rom");
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(read_file("new.rom").size(), (size_t)WORLD_FILE_SIZE);
+}
+
+TEST_F(WorldFileTest, QuestionNamesWhereALinkLeads) {
+    std::string outside = make_temp_folder();
+    ASSERT_FALSE(outside.empty());
+    ASSERT_TRUE(write_file(outside + "/castle.rom", OLD_FILE));
+    ASSERT_EQ(symlink((outside + "/castle.rom").c_str(), "castle.rom"), 0);
+    save_as("castle.rom", KEY_N);
+    // The question fits the line's 32 characters: a longer path keeps its end.
+    std::string path = outside + "/castle.rom";
+    std::string shown = path.size() <= 17 ? path : "..." + path.substr(path.size() - 14);
+    EXPECT_EQ(asked, "Overwrite " + shown + "? Y/N");
+    EXPECT_EQ(read_file(outside + "/castle.rom"), OLD_FILE);
+    remove_folder(outside);
+}
+
+TEST_F(WorldFileTest, EditorsOwnFilesAreNeverSavedOver) {
+    ASSERT_TRUE(write_file("names.rom", std::vector<unsigned char>(32, 'n')));
+    ASSERT_EQ(symlink("qordata.dat", "tiles.rom"), 0);
+    ASSERT_EQ(link("monsters.dat", "hard.rom"), 0);
+    const char *own[] = {"qordata.dat", "monsters.dat", "rope.dat", "empty.rom", "names.rom"};
+    std::vector<std::vector<unsigned char>> before;
+    for (const char *f : own)
+        before.push_back(read_file(f));
+    for (const char *typed : {"qordata.dat", "monsters.dat", "rope.dat", "empty.rom", "names.rom",
+                              "./rope.dat", "./empty.rom", "tiles.rom", "hard.rom"}) {
+        SCOPED_TRACE(typed);
+        save_as(typed, KEY_Y);
+        EXPECT_EQ(asked, "");
+        EXPECT_TRUE(shows_text(0, 140, failure_line("save", typed, "editor's file"), 68));
+        for (size_t i = 0; i < before.size(); i++)
+            EXPECT_EQ(read_file(own[i]), before[i]) << own[i];
+    }
+    // names.rom is still there for the name command.
+    struct stat st;
+    EXPECT_EQ(lstat("tiles.rom", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(WorldFileTest, ReadOnlyWorldFileIsRefusedWithAMessage) {
+    save_as("castle.rom");
+    const std::vector<unsigned char> saved = read_file("castle.rom");
+    ASSERT_EQ(chmod("castle.rom", 0444), 0);
+    cell_table[3] = 50;
+    save_as("castle.rom");
+    EXPECT_EQ(asked, "");
+    EXPECT_TRUE(shows_prompt("Can't save castle.rom: read-only", 68));
+    EXPECT_EQ(read_file("castle.rom"), saved);
+}
+
+TEST_F(WorldFileTest, EscCancelsAndTheNameLineShowsTheRoomAgain) {
+    ASSERT_TRUE(write_file("w.rom", OLD_FILE));
+    for (int command : {KEY_S, KEY_L}) {
+        SCOPED_TRACE(command);
+        WorldCopy world = WorldCopy::take();
+        std::vector<std::string> before = entries_of(".");
+        press_command(command);
+        entry_keys(std::vector<int>{key_of('w'), key_of('.'), (KEY_ESC << 8) | 27});
+        script_waits.clear();
+        pass();
+        script_release_all_keys();
+        EXPECT_EQ(script_waits, (std::vector<int>{5, 500}));
+        EXPECT_EQ(entries_of("."), before);
+        EXPECT_EQ(read_file("w.rom"), OLD_FILE);
+        EXPECT_TRUE(WorldCopy::take() == world);
+        EXPECT_TRUE(shows_text(0, 130, std::string((const char *)room_names, 32), 4));
+        EXPECT_TRUE(shows_prompt("", 8));
+    }
+}
+
+TEST_F(WorldFileTest, FailureMessageStandsUntilTheNextCommand) {
+    load_from("none.rom");
+    ASSERT_TRUE(shows_text(0, 140, failure_line("load", "none.rom", "not found"), 68));
+    pass(); // no key: it stands
+    EXPECT_TRUE(shows_text(0, 140, failure_line("load", "none.rom", "not found"), 68));
+    script_key(KEY_F, true);
+    pass();
+    script_key(KEY_F, false);
+    EXPECT_TRUE(shows_prompt("", 8));
 }

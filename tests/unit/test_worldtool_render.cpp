@@ -3,15 +3,19 @@
  * and the map puts every room in its map place with its caption.
  */
 #include "support/frame_checks.h"
+#include "support/scratch_mounts.h"
 #include "support/worldtool_fixture.h"
 
 #include "assets/datafiles.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "worldtool/render.h"
+#include "worldtool/worldtool.h"
 
 #include <allegro.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -201,4 +205,70 @@ TEST_F(WorldToolTest, RenderSaysWhatItCannotDo) {
         EXPECT_EQ(worldtool_run((int)argv.size(), argv.data(), out, err), 2);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
     }
+}
+
+TEST_F(WorldToolTest, RenderNeverWritesOverAnInput) {
+    build_fixture_world();
+    save_tables_as("world.rom");
+    const std::vector<unsigned char> world = read_file("world.rom");
+    const std::vector<unsigned char> tiles = read_file("qordata.dat");
+    ASSERT_EQ(symlink("world.rom", "world-link.png"), 0);
+    ASSERT_EQ(link("world.rom", "world-hard.png"), 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char *input;
+    } cases[] = {
+        {{"render", "world.rom", "world.rom"}, "world.rom"},
+        {{"render", "world.rom", "./world.rom"}, "world.rom"},
+        {{"render", "world.rom", "world-link.png"}, "world.rom"},
+        {{"render", "world.rom", "world-hard.png"}, "world.rom"},
+        {{"render", "world.rom", "qordata.dat", "--data", "."}, "./qordata.dat"},
+        {{"render", "world.rom", "monsters.dat"}, "monsters.dat"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        std::vector<const char *> argv{"worldtool"};
+        for (const std::string &a : c.args)
+            argv.push_back(a.c_str());
+        std::string out, err;
+        EXPECT_EQ(worldtool_run((int)argv.size(), argv.data(), out, err), 2);
+        EXPECT_NE(err.find(c.args[2] + ": is an input (" + c.input + ")"), std::string::npos) << err;
+    }
+    EXPECT_EQ(read_file("world.rom"), world);
+    EXPECT_EQ(read_file("qordata.dat"), tiles);
+}
+
+TEST_F(WorldToolTest, RenderReplacesALinkAndLeavesItsFileAlone) {
+    build_fixture_world();
+    save_tables_as("world.rom");
+    const std::vector<unsigned char> keep(100, 'k');
+    ASSERT_TRUE(write_file("keep.png", keep));
+    ASSERT_EQ(symlink("keep.png", "out.png"), 0);
+    ToolRun run = run_worldtool({"render", "world.rom", "out.png", "--room", "10"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file("keep.png"), keep);
+    struct stat st;
+    ASSERT_EQ(lstat("out.png", &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    PngPicture picture;
+    EXPECT_TRUE(read_png("out.png", picture));
+}
+
+TEST_F(WorldToolTest, RenderOnAFullDiskLeavesTheOldPictureAndSaysWhy) {
+    if (!private_mounts())
+        GTEST_SKIP() << "mounts are not allowed here";
+    build_fixture_world();
+    save_tables_as("world.rom");
+    ASSERT_EQ(mkdir("m", 0755), 0);
+    ASSERT_TRUE(mount_tmpfs(folder + "/m", 64));
+    MountGuard guard{folder + "/m"};
+    ToolRun run = run_worldtool({"render", "world.rom", "m/map.png", "--room", "10"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<unsigned char> good = read_file("m/map.png");
+    // Fill the disk until less than the whole map's picture fits.
+    ASSERT_TRUE(write_file("m/fill", std::vector<unsigned char>(60 * 1024 - good.size() - 4096, 'f')));
+    run = run_worldtool({"render", "world.rom", "m/map.png", "--scale", "4"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("m/map.png: cannot write it: No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file("m/map.png"), good);
 }

@@ -20,6 +20,8 @@
 
 #include <cstring>
 #include <map>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -45,6 +47,8 @@ static const char *const RENDER_HELP =
     "usage: worldtool render WORLD OUT.png [--data DIR] [--room N] [--scale K]\n"
     "Draws the world as the editor's room view draws its rooms (no pointer)\n"
     "and writes it as a PNG in the palette of qordata.dat (entry 297).\n"
+    "The PNG is written to a new file renamed over OUT.png, so a failure leaves\n"
+    "an old one whole; an OUT.png that is one of the inputs is refused.\n"
     "\n"
     "Without --room: the whole map, 9 rooms a row and 7 rows, each room in its\n"
     "256 x 128 box with its number and name beneath it.\n"
@@ -221,6 +225,35 @@ static bool load_tool_datafiles(const std::string &dir, std::string &err) {
     return err.empty();
 }
 
+// The files `path` stands for: the name itself and, if it is a link, the
+// file it leads to (device and inode of each that exists).
+static std::vector<std::pair<dev_t, ino_t>> identities(const std::string &path) {
+    std::vector<std::pair<dev_t, ino_t>> ids;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0)
+        ids.push_back({st.st_dev, st.st_ino});
+    if (stat(path.c_str(), &st) == 0)
+        ids.push_back({st.st_dev, st.st_ino});
+    return ids;
+}
+
+// The input that writing `output` would touch (the same file, or a link to
+// or from it), or "".
+static std::string input_written_over(const std::string &output, const std::vector<std::string> &inputs) {
+    std::vector<std::pair<dev_t, ino_t>> out = identities(output);
+    for (const std::string &input : inputs)
+        for (const auto &id : identities(input))
+            for (const auto &o : out)
+                if (id == o)
+                    return input;
+    return "";
+}
+
+// The datafile `name` in the folder given with --data ("" is the current one).
+static std::string data_path(const std::string &dir, const char *name) {
+    return dir.empty() ? std::string(name) : dir + "/" + name;
+}
+
 // ---------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------
@@ -240,6 +273,13 @@ static int run_render(const CommandLine &line, std::string &err) {
     option = line.options.find("--data");
     if (option != line.options.end())
         data_dir = option->second;
+
+    // The picture must never take the place of what it is drawn from.
+    std::string input = input_written_over(
+        line.files[1], {line.files[0], data_path(data_dir, "qordata.dat"), data_path(data_dir, "monsters.dat")});
+    if (!input.empty())
+        return trouble(line.files[1] + ": is an input (" + input + "), not written over; name another output",
+                       err);
 
     std::string fault;
     if (!load_world_for_tool(line.files[0], fault))

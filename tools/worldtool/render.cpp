@@ -9,11 +9,17 @@
 #include "monsters/markers.h"
 #include "world/world.h"
 
+#include "world/file_io.h"
+
 #include <loadpng.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // Rooms
@@ -87,7 +93,48 @@ BITMAP *render_map() {
 // PNG output
 // ---------------------------------------------------------------------------
 
-// Enlarges if asked and saves with the tile palette.
+// The PNG's bytes: loadpng writes only to a named file, so it writes to an
+// anonymous memory file, read back whole.  False with `err` set.
+static bool encode_png(BITMAP *picture, std::vector<unsigned char> &png, std::string &err) {
+    int fd = memfd_create("worldtool-png", MFD_CLOEXEC);
+    if (fd < 0) {
+        err = std::string("cannot encode the picture: ") + std::strerror(errno);
+        return false;
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    // The best compression loadpng would choose by default costs several
+    // times the drawing for a few per cent of size; a middle level is enough.
+    _png_compression_level = 3;
+    errno = 0;
+    int status = save_png(path, picture, tile_palette());
+    struct stat st;
+    if (status != 0 || fstat(fd, &st) != 0) {
+        err = std::string("cannot encode the picture: ") + std::strerror(errno ? errno : ENOMEM);
+        close(fd);
+        return false;
+    }
+    png.resize((size_t)st.st_size);
+    size_t got = 0;
+    while (got < png.size()) {
+        ssize_t r = pread(fd, png.data() + got, png.size() - got, (off_t)got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += (size_t)r;
+    }
+    close(fd);
+    if (got != png.size()) {
+        err = "cannot encode the picture: it could not be read back";
+        return false;
+    }
+    return true;
+}
+
+// Enlarges if asked, encodes with the tile palette and writes the file the
+// safe way: a new file renamed over `path` (a link there is replaced, the
+// file it named left alone), so a failure leaves any old picture whole.
 bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std::string &err) {
     BITMAP *out = picture;
     if (scale > 1) {
@@ -98,18 +145,15 @@ bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std:
         }
         stretch_blit(picture, out, 0, 0, picture->w, picture->h, 0, 0, out->w, out->h);
     }
-    // The best compression loadpng would choose by default costs several
-    // times the drawing for a few per cent of size; a middle level is enough.
-    _png_compression_level = 3;
-    errno = 0;
-    int status = save_png(path.c_str(), out, tile_palette());
-    int saved_errno = errno;
+    std::vector<unsigned char> png;
+    bool encoded = encode_png(out, png, err);
     if (out != picture)
         destroy_bitmap(out);
-    if (status != 0) {
-        err = path + ": cannot write it";
-        if (saved_errno != 0)
-            err += std::string(": ") + std::strerror(saved_errno);
+    if (!encoded)
+        return false;
+    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_LINK)) {
+        err = path + ": cannot write it: " +
+              (file_fault > 0 ? std::strerror(file_fault) : file_fault_words(file_fault));
         return false;
     }
     return true;

@@ -43,6 +43,7 @@ BITMAP *render_room(int room);
 // The picture of the whole map (the caller destroys it).
 BITMAP *render_map();
 
-// Writes `picture`, enlarged `scale` times, as a PNG in the tile palette.
-// False, with `err` set, when it cannot.
+// Writes `picture`, enlarged `scale` times, as a PNG in the tile palette:
+// a new file renamed over `path`, so a failure leaves an old one whole.
+// False, with `err` set (the system's own reason), when it cannot.
 bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std::string &err);

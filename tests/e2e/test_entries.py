@@ -1,0 +1,188 @@
+"""
+Answers and text entries with the real editor, typed as a user types:
+
+- an ordinary tap of N answering the quit question, and N held 200 ms
+  answering the clear question, must not start the name command after it;
+- the quit question asked while a placement waits for its start click
+  leaves the start prompt as it was after N;
+- a slow typist's 13th, 14th and 15th keys of a file name are refused with
+  a sign on the prompt line and never run as commands; Backspace takes the
+  sign away and edits, Enter saves under the name shown;
+- a room name ends at Enter and is filled with spaces.
+
+Every wait is for something expected on the screen or on disk, with a
+deadline; the only fixed pauses are how long a key is held and the time a
+leak would need to show.
+"""
+import os
+import sys
+import time
+
+from editor_session import Session, close_to, parse_args, wait_until
+
+WORLD_FILE_SIZE = 68810
+NAMES_OFFSET = 60000
+ROOM0_BACKGROUND = 513
+ROOM0_OPTION = 519
+
+
+def area(picture, x0, y0, x1, y1):
+    return [picture[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+
+def prompt_line(picture):
+    return area(picture, 0, 140, 255, 147)
+
+
+def name_line(picture):
+    return area(picture, 0, 130, 255, 137)
+
+
+def has_colour(pixels, rgb):
+    return any(close_to(p, rgb) for p in pixels)
+
+
+def echo_cell_shown(picture, box_rgb, index):
+    """Whether echo cell `index` of the input box holds a character."""
+    return not all(close_to(p, box_rgb) for p in area(picture, index * 8, 130, index * 8 + 7, 137))
+
+
+class User:
+    """The editor driven as a person drives it, each step checked on screen."""
+
+    def __init__(self, session, editor):
+        self.s = session
+        self.ed = editor
+        self.box = session.colour(69)
+
+    def colour(self, index):
+        return self.s.colour(index)
+
+    def tap_until(self, key, predicate, what, hold_ms=50, retry=1.5, timeout=8):
+        """Taps `key` until predicate(picture) holds: a tap made during one of
+        the editor's waits is not seen, one it takes shows within `retry`."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.ed.key(key, hold_ms)
+            try:
+                return self.ed.wait_for_picture(predicate, retry, what)
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+
+    def no_entry_opens(self, seconds, why):
+        """For `seconds`, the name line never shows the input box."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            assert not has_colour(name_line(self.ed.grab()), self.box), why
+            time.sleep(0.05)
+
+    def ask(self, key, question_colour=68):
+        """A command key that asks a question: tapped until the question
+        stands on the prompt line, and its 500 ms wait is over."""
+        self.tap_until(key, lambda p: has_colour(prompt_line(p), self.colour(question_colour)),
+                       "the question after " + key)
+        time.sleep(0.7)
+
+    def open_entry(self, key):
+        self.tap_until(key, lambda p: has_colour(name_line(p), self.box), "the input box after " + key)
+
+    def type_echoed(self, text, first_index=0):
+        """Types characters into an open entry, each seen echoed in its cell
+        (the entry drops keys typed during its first 500 ms, so a first key
+        that does not show is typed again)."""
+        for i, ch in enumerate(text):
+            index = first_index + i
+            name = ch if ch.isalnum() else {".": "period", " ": "space", "_": "underscore"}[ch]
+            self.tap_until(name, lambda p: echo_cell_shown(p, self.box, index),
+                           "the echo of %r" % ch, hold_ms=30, retry=0.6 if index == 0 else 3)
+
+
+def quit_and_clear_answers_do_not_leak(u):
+    ed = u.ed
+    # Quit question, N tapped as a user taps (50 ms).
+    u.ask("Escape")
+    ed.key("n", 50)
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5,
+                        "the quit question to go")
+    u.no_entry_opens(1.5, "the N answering the quit question started the name command")
+    assert ed.proc.poll() is None, "the editor ended on N"
+
+    # Clear question, N held 200 ms (longer than the 145 ms of waits before
+    # the command keys are read again).
+    u.ask("c")
+    ed.key("n", 200)
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5,
+                        "the clear question to go")
+    u.no_entry_opens(1.5, "the N answering the clear question started the name command")
+    assert not os.path.exists(os.path.join(u.s.folder, "names.rom")), "names.rom was written"
+
+
+def quit_question_over_the_start_prompt(u):
+    ed = u.ed
+    u.tap_until("m", lambda p: has_colour(prompt_line(p), u.colour(69)), "Select Start Position")
+    time.sleep(0.7)  # the placement's 500 ms wait
+    before = prompt_line(ed.grab())
+    u.ask("Escape")
+    ed.key("n", 50)
+    after = ed.wait_for_picture(lambda p: prompt_line(p) == before, 5,
+                                "the start prompt as it was before the question")
+    assert not has_colour(prompt_line(after), u.colour(68))
+    u.no_entry_opens(1.0, "the N answering the quit question started the name command")
+
+
+def slow_typist_file_name(u):
+    ed, folder = u.ed, u.s.folder
+    u.open_entry("s")
+    u.type_echoed("abcdefghijkl")
+    # Three more keys, slowly: each is refused and the sign stands.
+    for key in ["x", "b", "2"]:
+        ed.key(key, 40)
+        ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 3,
+                            "the sign that the name is full")
+        time.sleep(0.4)
+    pic = ed.grab()
+    assert not echo_cell_shown(pic, u.box, 12), "a 13th character was echoed"
+    assert has_colour(name_line(pic), u.box), "the entry ended"
+    assert os.listdir(folder).count("abcdefghijkl") == 0, "saved before Enter"
+    # Backspace: the sign goes and the last character with it.
+    ed.key("BackSpace", 40)
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)) and
+                        not echo_cell_shown(p, u.box, 11), 3, "the sign and the 12th character gone")
+    u.type_echoed("z", first_index=11)
+    ed.key("Return", 40)
+    path = os.path.join(folder, "abcdefghijkz")
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, 10,
+               "the world saved under the name shown")
+    data = open(path, "rb").read()
+    assert data[ROOM0_BACKGROUND] == 0, "B ran as a command during the entry"
+    assert data[ROOM0_OPTION] == 0, "2 ran as a command during the entry"
+    assert not os.path.exists(os.path.join(folder, "abcdefghijkl"))
+
+
+def room_name_ends_at_enter(u):
+    ed, folder = u.ed, u.s.folder
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5,
+                        "the save's thank-you to go")
+    u.open_entry("n")
+    u.type_echoed("Cave Entrance")
+    ed.key("KP_Enter", 40)
+    names = os.path.join(folder, "names.rom")
+    wait_until(lambda: os.path.exists(names) and os.path.getsize(names) == 32, 10, "names.rom")
+    assert open(names, "rb").read() == b"Cave Entrance" + b" " * 19
+    ed.wait_for_picture(lambda p: not has_colour(name_line(p), u.box), 5, "the new name on the name line")
+
+
+def main():
+    args = parse_args()
+    with Session(args) as s:
+        u = User(s, s.start_editor())
+        quit_and_clear_answers_do_not_leak(u)
+        slow_typist_file_name(u)
+        room_name_ends_at_enter(u)
+        quit_question_over_the_start_prompt(u)
+    print("ok")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
