@@ -8,7 +8,10 @@ Answers and text entries with the real editor, typed as a user types:
 - a slow typist's 13th, 14th and 15th keys of a file name are refused with
   a sign on the prompt line and never run as commands; Backspace takes the
   sign away and edits, Enter saves under the name shown;
-- a room name ends at Enter and is filled with spaces.
+- a room name ends at Enter and is filled with spaces;
+- a save under the tile datafile's name is refused and the datafile kept
+  (the next start works), and a save over a file that is no world file
+  asks first and keeps it on N.
 
 Every wait is for something expected on the screen or on disk, with a
 deadline; the only fixed pauses are how long a key is held and the time a
@@ -173,6 +176,30 @@ def room_name_ends_at_enter(u):
     ed.wait_for_picture(lambda p: not has_colour(name_line(p), u.box), 5, "the new name on the name line")
 
 
+def saves_that_would_lose_a_file(u):
+    ed, folder = u.ed, u.s.folder
+    tiles = os.path.join(folder, "qordata.dat")
+    kept = open(tiles, "rb").read()
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5, "a quiet prompt line")
+    u.open_entry("s")
+    u.type_echoed("qordata.dat")
+    ed.key("Return", 40)
+    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 5, "the refusal")
+    assert open(tiles, "rb").read() == kept, "the tile datafile was written over"
+
+    notes = os.path.join(folder, "notes.txt")
+    open(notes, "wb").write(b"not a world\n")
+    u.tap_until("f", lambda p: not has_colour(prompt_line(p), u.colour(68)), "the refusal to go")
+    u.open_entry("s")
+    u.type_echoed("notes.txt")
+    ed.key("Return", 40)
+    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 5, "the overwrite question")
+    ed.key("n", 50)
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5, "the question to go")
+    u.no_entry_opens(1.0, "the N answering the overwrite question started the name command")
+    assert open(notes, "rb").read() == b"not a world\n", "the file was written over after N"
+
+
 def main():
     args = parse_args()
     with Session(args) as s:
@@ -180,7 +207,11 @@ def main():
         quit_and_clear_answers_do_not_leak(u)
         slow_typist_file_name(u)
         room_name_ends_at_enter(u)
+        saves_that_would_lose_a_file(u)
         quit_question_over_the_start_prompt(u)
+        # The datafiles are whole: a new editor starts on them.
+        u.ed.close()
+        s.start_editor()
     print("ok")
 
 
