@@ -50,6 +50,7 @@ static bool wait_for_yes_no() {
 // The questions
 // ---------------------------------------------------------------------------
 
+// KEY_C: the question, then the room emptied on Y.
 void clear_room() {
     show_prompt(CLEAR_QUESTION, QUESTION_COLOUR);
     host_rest(QUESTION_WAIT_MS);
@@ -68,6 +69,7 @@ void clear_room() {
     show_start_prompt_again();
 }
 
+// Esc or the close button: the question, true on Y.
 bool ask_quit() {
     host_clear_close_request();
     show_prompt(world_has_unsaved_changes() ? UNSAVED_QUIT_QUESTION : QUIT_QUESTION, QUESTION_COLOUR);
@@ -82,6 +84,7 @@ bool ask_quit() {
     return yes;
 }
 
+// KEY_L over unsaved changes: the question, true on Y (or when nothing is lost).
 bool ask_load_over_changes() {
     if (!world_has_unsaved_changes())
         return true;
@@ -94,6 +97,7 @@ bool ask_load_over_changes() {
     return yes;
 }
 
+// A question without a wait before it (the entry before it has waited).
 bool ask_yes_no(const char *question) {
     show_prompt(question, QUESTION_COLOUR);
     bool yes = wait_for_yes_no();

@@ -75,6 +75,7 @@ static void unecho_char() {
     rectfill(editor_screen, echo_x, ECHO_Y, echo_x + CELL - 1, ECHO_Y + CELL - 1, BOX_FILL);
 }
 
+// Yields until `scancode` is up, so a key that ended something acts once.
 void wait_for_release(int scancode) {
     while (host_key(scancode))
         host_yield();

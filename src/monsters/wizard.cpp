@@ -226,6 +226,7 @@ void give_up_placement(bool count_replaced) {
     show_prompt(START_BLANK, CLICK_COLOUR);
 }
 
+// The start prompt back over whatever a question or entry wrote.
 void show_start_prompt_again() {
     if (placement_state == PLACEMENT_AWAITS_START)
         show_prompt(START_PROMPT, CLICK_COLOUR);

@@ -127,10 +127,7 @@ bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t
     return true;
 }
 
-// ---------------------------------------------------------------------------
-// The safe write
-// ---------------------------------------------------------------------------
-
+// The sizes and modes of a safe write.
 enum {
     TEMP_BASE_MAX = 64,  // characters of the file's name kept in a temporary's
     TEMP_SUFFIX = 6,     // random characters after it, as mkstemp makes them
@@ -140,10 +137,11 @@ enum {
     NEW_FILE_MODE = 0666, // what "wb" gives a new file, before the umask
 };
 
+// The characters of a temporary's random end.
 static const char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // ---------------------------------------------------------------------------
-// Injected faults
+// Injected faults of a safe write
 // ---------------------------------------------------------------------------
 
 // True (and errno set) when a test has asked `step` to fail.
@@ -182,6 +180,7 @@ static std::string real_folder(const std::string &folder) {
     return realpath(folder.c_str(), real) ? std::string(real) : std::string();
 }
 
+// Where a write through links would go, as an absolute path.
 std::string write_target(const char *path) {
     if (!path || !path[0])
         return "";
@@ -511,6 +510,7 @@ static int errno_for(int fault) {
     }
 }
 
+// The whole write, its failure kept in file_fault and errno.
 bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
     file_fault = write_whole_file(path, bytes, n, links);
     if (file_fault == 0)

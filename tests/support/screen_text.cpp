@@ -65,6 +65,7 @@ std::string prompt_line_for(const std::string &text) {
     return shows_text(0, 140, prompt_line_for(text), colour);
 }
 
+// Each cell matched against every printable character in `colour`.
 std::string text_shown(int x, int y, int cells, int colour) {
     std::string text;
     for (int i = 0; i < cells && x + 8 * i + 7 < PICTURE_W; i++) {
