@@ -28,28 +28,40 @@ enum {
 // Cells
 // ---------------------------------------------------------------------------
 
+// Whether `target` can be read directly over x..x + w - 1, y..y + 7: an
+// 8-bit memory bitmap, the area wholly inside its clipping.  Where it
+// cannot, cells are drawn as ever.
+static bool area_readable(BITMAP *target, int x, int y, int w) {
+    return is_memory_bitmap(target) && bitmap_color_depth(target) == 8 && x >= target->cl &&
+           y >= target->ct && x + w <= target->cr && y + CELL_SIZE <= target->cb;
+}
+
 // Whether the 8 x 8 area at (x, y) of `target` already holds `tile`'s top
-// left 8 x 8 pixels, or only colour `fill` when `tile` is null.  False
-// whenever that cannot be told cheaply (not an 8-bit memory bitmap, the area
-// not wholly inside the clipping), so that the cell is drawn as ever.
-static bool cell_already_shows(BITMAP *target, int x, int y, BITMAP *tile, int fill) {
-    if (!is_memory_bitmap(target) || bitmap_color_depth(target) != 8)
+// left 8 x 8 pixels.
+static bool tile_already_shown(BITMAP *target, int x, int y, BITMAP *tile) {
+    if (!area_readable(target, x, y, CELL_SIZE) || !is_memory_bitmap(tile) ||
+        bitmap_color_depth(tile) != 8 || tile->w < CELL_SIZE || tile->h < CELL_SIZE)
         return false;
-    if (x < target->cl || y < target->ct || x + CELL_SIZE > target->cr ||
-        y + CELL_SIZE > target->cb)
-        return false;
-    if (tile && (!is_memory_bitmap(tile) || bitmap_color_depth(tile) != 8 || tile->w < CELL_SIZE ||
-                 tile->h < CELL_SIZE))
-        return false;
-    uint64_t want = 0x0101010101010101ull * (uint8_t)fill;
     for (int row = 0; row < CELL_SIZE; row++) {
-        uint64_t have;
+        uint64_t have, want;
         std::memcpy(&have, target->line[y + row] + x, sizeof have);
-        if (tile)
-            std::memcpy(&want, tile->line[row], sizeof want);
+        std::memcpy(&want, tile->line[row], sizeof want);
         if (have != want)
             return false;
     }
+    return true;
+}
+
+// Whether the `count` cells from (x, y) already show only colour `fill`.
+static bool run_already_filled(BITMAP *target, int x, int y, int count, int fill) {
+    int w = count * CELL_SIZE;
+    if (!area_readable(target, x, y, w))
+        return false;
+    unsigned char want[ROOM_COLS * CELL_SIZE];
+    std::memset(want, fill, w);
+    for (int row = 0; row < CELL_SIZE; row++)
+        if (std::memcmp(target->line[y + row] + x, want, w) != 0)
+            return false;
     return true;
 }
 
@@ -62,19 +74,29 @@ void draw_room_cells_of(BITMAP *target, int room) {
     // Loaded worlds hold bytes, and the B key steps 0..255, but keep any
     // wider value to a palette index rather than leave it to the library.
     int background = cells[SLOT_BACKGROUND] & 0xFF;
-    for (int i = 0; i < ROOM_CELLS; i++) {
+    for (int i = 0; i < ROOM_CELLS;) {
         int x = (i % ROOM_COLS) * CELL_SIZE;
         int y = (i / ROOM_COLS) * CELL_SIZE;
         int32_t v = cells[i];
         if (v == 0) {
-            if (!cell_already_shows(target, x, y, nullptr, background))
-                rectfill(target, x, y, x + CELL_SIZE - 1, y + CELL_SIZE - 1, background);
-        } else if ((uint32_t)v <= LAST_DRAWN_TILE) {
+            // A run of empty cells along the row is looked at, and filled,
+            // as one: the same pixels as cell by cell.
+            int end = i + 1;
+            while (end % ROOM_COLS != 0 && cells[end] == 0)
+                end++;
+            if (!run_already_filled(target, x, y, end - i, background))
+                rectfill(target, x, y, x + (end - i) * CELL_SIZE - 1, y + CELL_SIZE - 1,
+                         background);
+            i = end;
+            continue;
+        }
+        if ((uint32_t)v <= LAST_DRAWN_TILE) {
             // A tile entry that is no bitmap leaves its cell as it was.
             BITMAP *tile = tile_bitmap(v);
-            if (tile && !cell_already_shows(target, x, y, tile, 0))
+            if (tile && !tile_already_shown(target, x, y, tile))
                 blit(tile, target, 0, 0, x, y, CELL_SIZE, CELL_SIZE);
         }
+        i++;
     }
 }
 

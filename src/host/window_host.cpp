@@ -34,6 +34,9 @@
 #include "pointer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <chrono>
@@ -72,6 +75,10 @@ static int changed_from = 0, changed_to = PAL_SIZE - 1; // entries written since
 enum { MAX_BANDS = PICTURE_H };
 static SDL_Rect unsent[MAX_BANDS];
 static int unsent_count = 0;
+
+// On X11, the display's connection: the host waits on it itself, since
+// every look SDL takes costs some ten system calls.
+static Display *x_display = nullptr;
 
 // Input as it came, in order, not yet taken in (pacing keeps the stamps).
 static std::deque<SDL_Event> arrived;
@@ -272,9 +279,24 @@ static void file_queued_events() {
         file_event(e);
 }
 
+// Whether the display has sent anything, waiting at most `timeout_ms` (for
+// ever when negative).  Before a real wait, requests not yet sent go first
+// (a flush also reads, so a mere look does without).
+static bool display_has_news(int timeout_ms) {
+    if (timeout_ms != 0)
+        XFlush(x_display);
+    if (XEventsQueued(x_display, QueuedAlready) > 0 ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return true;
+    pollfd connection{ConnectionNumber(x_display), POLLIN, 0};
+    return poll(&connection, 1, timeout_ms) > 0;
+}
+
 // Files everything the window has reported: one look at the display, then
 // what it brought (SDL_PollEvent would look again for every event).
 static void look_for_input() {
+    if (x_display && !display_has_news(0))
+        return;
     SDL_PumpEvents();
     file_queued_events();
 }
@@ -282,15 +304,23 @@ static void look_for_input() {
 // Sleeps until the clock reads `until` (for ever when negative), or until
 // input comes.
 static void sleep_for_input(int64_t until) {
-    SDL_Event e;
-    if (until < 0) {
-        if (!SDL_WaitEvent(&e))
-            return;
-    } else {
+    int timeout_ms = -1;
+    if (until >= 0) {
         int64_t left = until - clock_us();
-        if (left <= 0 || !SDL_WaitEventTimeout(&e, (int)((left + 999) / 1000)))
+        if (left <= 0)
             return;
+        timeout_ms = (int)((left + 999) / 1000);
     }
+    if (x_display) {
+        if (display_has_news(timeout_ms)) {
+            SDL_PumpEvents();
+            file_queued_events();
+        }
+        return;
+    }
+    SDL_Event e;
+    if (timeout_ms < 0 ? !SDL_WaitEvent(&e) : !SDL_WaitEventTimeout(&e, timeout_ms))
+        return;
     file_event(e);
     file_queued_events();
 }
@@ -371,6 +401,11 @@ bool host_open_display() {
     }
     cursor_shown = -1;
     wheel_notches = 0;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    x_display = nullptr;
+    if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11)
+        x_display = wm.info.x11.display;
 
     editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
@@ -395,6 +430,7 @@ void host_close_display() {
     if (window)
         SDL_DestroyWindow(window);
     window = nullptr;
+    x_display = nullptr;
     SDL_Quit();
 }
 
