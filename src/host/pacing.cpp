@@ -16,9 +16,12 @@ enum : int64_t {
     WAKE_LATE_US = 1000,     // wake this much after a present is due, so that
                              // the work of the passes before it is caught up
     LOOK_EVERY_US = 1000,    // while catching up, look for input this often
-    MOST_BEHIND_US = 250000, // further behind, the editor could not run
-                             // (stopped, the machine asleep): as with waits
-                             // of real length, that time is not made up
+    MOST_BEHIND_US = 250000, // a sleep this much longer than meant: the
+                             // editor could not run (stopped, the machine
+                             // asleep), and as with waits of real length
+                             // that time is not made up
+    STEADY_PRESENTS = 2,     // presents in a row showing nothing, alike
+    REST_US = 1000000,       // a steady editor sleeps this long at most
 };
 
 static const PacingPlatform *platform = nullptr;
@@ -28,6 +31,14 @@ static int64_t back_us = 0;         // ... at this clock time
 static int64_t last_present_us = 0; // the editor's time of the last present
 static int64_t last_look_us = 0;    // clock time input was last looked for
 static std::deque<int64_t> stamps;  // filed input, the clock time each came
+
+// Whether the editor is steady: its last presents showed nothing new, no
+// input was taken in over them, and the waits between them were alike.
+// Then nothing will show until input comes, and it sleeps until then.
+static int quiet_presents = 0;
+static bool input_since_present = false;
+static uint64_t waits_since_present = 0; // the lengths of the waits, hashed
+static uint64_t waits_before = 0;        // ... between the two presents before
 
 // ---------------------------------------------------------------------------
 // Clocks
@@ -62,6 +73,9 @@ void pacing_start(const PacingPlatform *p) {
     lost_us = p->now_us();
     virtual_us = back_us = last_present_us = last_look_us = 0;
     stamps.clear();
+    quiet_presents = 0;
+    input_since_present = false;
+    waits_since_present = waits_before = 0;
     pacing_waits = pacing_sleeps = 0;
 }
 
@@ -69,7 +83,19 @@ bool pacing_present_due(int wait_ms) {
     return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - last_present_us >= FRAME_US;
 }
 
-void pacing_presented() { last_present_us = pacing_editor_now(); }
+void pacing_presented(bool showed_something) {
+    last_present_us = pacing_editor_now();
+    bool alike = waits_since_present == waits_before;
+    if (showed_something || input_since_present || !alike)
+        quiet_presents = 0;
+    else
+        quiet_presents++;
+    waits_before = waits_since_present;
+    waits_since_present = 0;
+    input_since_present = false;
+}
+
+bool pacing_steady() { return quiet_presents >= STEADY_PRESENTS; }
 
 void pacing_arrived() { stamps.push_back(clock_now()); }
 
@@ -81,6 +107,10 @@ static int take_until(int64_t t) {
     while (!stamps.empty() && stamps.front() <= t) {
         stamps.pop_front();
         n++;
+    }
+    if (n > 0) {
+        input_since_present = true;
+        quiet_presents = 0;
     }
     return n;
 }
@@ -100,6 +130,8 @@ void pacing_next_input() {
     if (stamps.front() > now)
         now = stamps.front();
     stamps.pop_front();
+    input_since_present = true;
+    quiet_presents = 0;
     virtual_us = now;
     back_us = clock_now();
 }
@@ -120,19 +152,16 @@ static int64_t next_present(int64_t end, int64_t wait_us) {
 
 int pacing_wait(int wait_ms) {
     pacing_waits++;
+    waits_since_present = waits_since_present * 31 + (uint64_t)wait_ms + 1;
     int64_t wait_us = (int64_t)wait_ms * 1000;
     int64_t end = pacing_editor_now() + wait_us;
     virtual_us = end;
     int64_t now = clock_now();
-    if (now - end > MOST_BEHIND_US) {
-        lose_time(now - end);
-        now = end;
-    }
     if (end > now || now - last_look_us >= LOOK_EVERY_US)
         look();
     if (end > now) {
         platform->show();
-        int64_t wake = next_present(end, wait_us) + WAKE_LATE_US;
+        int64_t wake = pacing_steady() ? end + REST_US : next_present(end, wait_us) + WAKE_LATE_US;
         for (;;) {
             now = clock_now();
             // Input that came before the end is seen at the end; input after
@@ -144,6 +173,9 @@ int pacing_wait(int wait_ms) {
                 break;
             pacing_sleeps++;
             platform->sleep(until + lost_us);
+            int64_t late = clock_now() - until;
+            if (late > MOST_BEHIND_US)
+                lose_time(late);
         }
     }
     int n = take_until(end);

@@ -13,6 +13,12 @@
  * own length: the same keys and pointer, the same waits, the same palette
  * steps and animation phase at every present.
  *
+ * Once presents in a row show nothing new, with no input and the same waits
+ * between them (the editor idles with nothing animated in view, or waits
+ * in a question or the placement steps), the editor is steady: it sleeps
+ * until input comes, or a second at most, and catches up then.  A present
+ * that shows something, or any input, ends it.
+ *
  * The host owns the input itself, in the order it came; pacing keeps only
  * its stamps and says how many to take in.  The window host runs this on
  * the system's clock; the script host can run it on a clock of its own, so
@@ -40,8 +46,13 @@ int64_t pacing_editor_now();
 // Whether a wait of `wait_ms` beginning now shows the picture first: a wait
 // long enough to be seen, or a frame since the last present.
 bool pacing_present_due(int wait_ms);
-// The picture was presented now.
-void pacing_presented();
+// The picture was presented now; whether that showed anything new (a pixel
+// of another colour).
+void pacing_presented(bool showed_something);
+// Whether the editor is steady: its last presents showed nothing new, no
+// input came over them and the waits between them were alike.  A steady
+// editor sleeps past the presents until input comes (at most a second).
+bool pacing_steady();
 
 // The host files one input: it came now.
 void pacing_arrived();

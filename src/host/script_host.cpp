@@ -276,6 +276,10 @@ std::vector<size_t> script_arrivals_taken;
 long script_sleeps = 0;
 long script_shows = 0;
 
+// The picture and palette at the last paced present.
+static std::vector<unsigned char> presented_screen;
+static PALETTE presented_palette;
+
 static int64_t script_clock() { return clock_now_us; }
 
 // Files the arrivals whose time has come.
@@ -312,6 +316,7 @@ void script_start_pacing(int64_t work_us) {
     come.clear();
     script_arrivals_taken.clear();
     script_sleeps = script_shows = 0;
+    presented_screen.clear();
     pacing_start(&SCRIPT_PACING);
 }
 
@@ -327,12 +332,28 @@ int64_t script_clock_us() { return clock_now_us; }
 
 int64_t script_editor_clock_us() { return pacing_editor_now(); }
 
+// A paced present: whether it shows anything new, a pixel of another
+// index or an entry in view of another colour, as the window would.
+static bool paced_present() {
+    std::vector<unsigned char> now;
+    for (int y = 0; editor_screen && y < PICTURE_H; y++)
+        now.insert(now.end(), editor_screen->line[y], editor_screen->line[y] + PICTURE_W);
+    bool showed = now != presented_screen;
+    for (size_t i = 0; !showed && i < now.size(); i++) {
+        const RGB &a = palette_record[now[i]], &b = presented_palette[now[i]];
+        showed = a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+    presented_screen.swap(now);
+    std::copy(palette_record, palette_record + PAL_SIZE, presented_palette);
+    return showed;
+}
+
 // A paced wait: the pass's work, the present when one is due, then the
 // wait, taking in what came by its end.
 static void paced_wait(int ms) {
     clock_now_us += work_per_wait_us;
     if (pacing_present_due(ms)) {
-        pacing_presented();
+        pacing_presented(paced_present());
         script_presents++;
     }
     for (int n = pacing_wait(ms); n > 0 && !come.empty(); n--) {

@@ -801,10 +801,12 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
 static void present_picture() {
     if (!editor_screen || !window)
         return;
-    pacing_presented();
     SDL_Surface *surface = SDL_GetWindowSurface(window);
-    if (!surface)
+    if (!surface) {
+        pacing_presented(false);
         return;
+    }
+    bool showed = false;
     if (palette_changed) {
         convert_changed_colours(surface->format);
         palette_changed = false;
@@ -819,6 +821,7 @@ static void present_picture() {
         unsent[0] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
         unsent_count = 1;
         shown_valid = true;
+        showed = true;
     } else {
         // Bands of rows that need showing, each with the columns they need:
         // an ordinary pass redraws the room view with the same pixels, and
@@ -841,11 +844,13 @@ static void present_picture() {
                     bx1 = r;
             }
             add_unsent(bx0, y0, bx1, y - 1);
+            showed = true;
         }
     }
     any_recoloured = false;
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
+    pacing_presented(showed);
 }
 
 // Hands the display the rows presented since the last update.

@@ -3,7 +3,8 @@
  * A run whose idle passes are slept through and caught up back to back
  * must end exactly as the same input given pass by pass: the same world,
  * screen and palette counter; every input taken in at the end of the first
- * wait that ends after it came; and far fewer sleeps than waits.
+ * wait that ends after it came; far fewer sleeps than waits; and with
+ * nothing animated in view, hardly any sleeps at all.
  */
 #include "support/editor_fixture.h"
 
@@ -24,7 +25,8 @@ struct TimedInput {
 };
 
 // Paging the tile strip, painting and erasing with the mouse, stepping the
-// background colour, moving a room and back, then resting.
+// background colour, moving a room and back, then tile 99 (no animated
+// colours in the strip any more) and a rest.
 std::vector<TimedInput> session() {
     return {
         {30000, [] { script_key(KEY_A, true); }},
@@ -42,10 +44,22 @@ std::vector<TimedInput> session() {
         {1100000, [] { script_pointer(10, 2); }},
         {1105000, [] { script_buttons(2); }},
         {1150000, [] { script_buttons(0); }},
+        {1300000, [] { script_key(KEY_W, true); }},
+        {1330000, [] { script_key(KEY_W, false); }},
+        {1400000, [] { script_pointer(31, 15); }},
     };
 }
 
-enum : int64_t { RUN_US = 2000000 };
+enum : int64_t { STILL_FROM_US = 2000000, RUN_US = 5000000 };
+
+// Whether any pixel of the screen is drawn in the animated entries.
+bool animated_colours_in_view() {
+    for (int y = 0; y < PICTURE_H; y++)
+        for (int x = 0; x < PICTURE_W; x++)
+            if (editor_screen->line[y][x] >= 240 && editor_screen->line[y][x] <= 247)
+                return true;
+    return false;
+}
 
 // What a run leaves.
 struct Outcome {
@@ -81,7 +95,12 @@ TEST_F(PacingTest, SleptIdlePassesEndAsTheSameInputPassByPass) {
         for (const TimedInput &t : inputs)
             script_arrive(t.at, t.input);
         std::vector<int64_t> wait_ends;
-        script_on_wait = [&](int) { wait_ends.push_back(script_editor_clock_us()); };
+        long sleeps_when_still = -1;
+        script_on_wait = [&](int) {
+            wait_ends.push_back(script_editor_clock_us());
+            if (sleeps_when_still < 0 && wait_ends.back() >= STILL_FROM_US)
+                sleeps_when_still = script_sleeps;
+        };
         long passes = 0;
         while (script_editor_clock_us() < RUN_US) {
             run_pass();
@@ -106,6 +125,10 @@ TEST_F(PacingTest, SleptIdlePassesEndAsTheSameInputPassByPass) {
         // every present, not one for every wait.
         EXPECT_LT(sleeps * 3, (long)paced.waits);
         EXPECT_LE(sleeps, paced.presents + 2 * (long)inputs.size() + 2);
+        // With nothing animated in view the editor is steady: about one
+        // sleep a second, where there were 50 presents a second.
+        EXPECT_FALSE(animated_colours_in_view());
+        EXPECT_LE(sleeps - sleeps_when_still, (RUN_US - STILL_FROM_US) / 1000000 + 2);
 
         // Pass by pass: the same input at the same waits, no clock at all.
         ASSERT_TRUE(open_headless_editor());
