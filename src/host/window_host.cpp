@@ -36,7 +36,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cerrno>
 #include <chrono>
@@ -79,6 +83,15 @@ static int unsent_count = 0;
 // On X11, the display's connection: the host waits on it itself, since
 // every look SDL takes costs some ten system calls.
 static Display *x_display = nullptr;
+
+// On X11 the host also presents itself, from an image in shared memory,
+// without the round trip SDL makes after every update (which woke the
+// editor a second time for every present).  Elsewhere SDL's window surface.
+static XImage *x_image = nullptr;
+static XShmSegmentInfo x_segment;
+static GC x_gc = nullptr;
+static Window x_window = 0;
+static int red_shift = 0, green_shift = 0, blue_shift = 0;
 
 // Input as it came, in order, not yet taken in (pacing keeps the stamps).
 static std::deque<SDL_Event> arrived;
@@ -258,6 +271,8 @@ static bool is_input(const SDL_Event &e) {
     }
 }
 
+static void show_whole_frame();
+
 // Files one event as it comes: input waits for its time, the window's own
 // events are handled at once.
 static void file_event(const SDL_Event &e) {
@@ -266,10 +281,10 @@ static void file_event(const SDL_Event &e) {
         pacing_arrived();
         return;
     }
-    // The display threw the window's pixels away; the surface still holds
+    // The display threw the window's pixels away; the frame still holds
     // what was last shown.
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && window)
-        SDL_UpdateWindowSurface(window);
+        show_whole_frame();
 }
 
 // Files what SDL has already read from the display.
@@ -280,11 +295,9 @@ static void file_queued_events() {
 }
 
 // Whether the display has sent anything, waiting at most `timeout_ms` (for
-// ever when negative).  Before a real wait, requests not yet sent go first
-// (a flush also reads, so a mere look does without).
+// ever when negative).  Requests are not flushed here (a flush also reads):
+// SDL flushes its own, the presents theirs.
 static bool display_has_news(int timeout_ms) {
-    if (timeout_ms != 0)
-        XFlush(x_display);
     if (XEventsQueued(x_display, QueuedAlready) > 0 ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         return true;
@@ -353,6 +366,79 @@ bool host_start_library() {
     return true;
 }
 
+// The shift of an 8-bit channel in a pixel value, or -1 if the mask is not
+// 8 bits in a row.
+static int channel_shift(unsigned long mask) {
+    for (int shift = 0; shift <= 24; shift++)
+        if (mask == 0xFFul << shift)
+            return shift;
+    return -1;
+}
+
+// Ignores the error a failed attach of the shared memory gives.
+static bool x_attach_failed = false;
+static int note_attach_error(Display *, XErrorEvent *) {
+    x_attach_failed = true;
+    return 0;
+}
+
+// The X image to present from, in shared memory; none when the server or
+// its pixels do not allow it (SDL's window surface is used then).
+static void open_x_image() {
+    if (!XShmQueryExtension(x_display))
+        return;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x_display, x_window, &a))
+        return;
+    int w = PICTURE_W * scale, h = PICTURE_H * scale;
+    x_image = XShmCreateImage(x_display, a.visual, a.depth, ZPixmap, nullptr, &x_segment, w, h);
+    if (!x_image)
+        return;
+    red_shift = channel_shift(x_image->red_mask);
+    green_shift = channel_shift(x_image->green_mask);
+    blue_shift = channel_shift(x_image->blue_mask);
+    x_segment.shmid = -1;
+    if (x_image->bits_per_pixel == 32 && red_shift >= 0 && green_shift >= 0 && blue_shift >= 0)
+        x_segment.shmid = shmget(IPC_PRIVATE, (size_t)x_image->bytes_per_line * h, IPC_CREAT | 0600);
+    if (x_segment.shmid >= 0) {
+        x_segment.shmaddr = x_image->data = (char *)shmat(x_segment.shmid, nullptr, 0);
+        x_segment.readOnly = False;
+        if (x_segment.shmaddr != (char *)-1) {
+            x_attach_failed = false;
+            XErrorHandler before = XSetErrorHandler(note_attach_error);
+            Status attached = XShmAttach(x_display, &x_segment);
+            XSync(x_display, False);
+            XSetErrorHandler(before);
+            // Marked for removal now, so that it goes however the editor ends.
+            shmctl(x_segment.shmid, IPC_RMID, nullptr);
+            if (attached && !x_attach_failed) {
+                std::memset(x_image->data, 0, (size_t)x_image->bytes_per_line * h);
+                x_gc = XCreateGC(x_display, x_window, 0, nullptr);
+                return;
+            }
+            shmdt(x_segment.shmaddr);
+        } else {
+            shmctl(x_segment.shmid, IPC_RMID, nullptr);
+        }
+    }
+    x_image->data = nullptr;
+    XDestroyImage(x_image);
+    x_image = nullptr;
+}
+
+static void close_x_image() {
+    if (!x_image)
+        return;
+    XShmDetach(x_display, &x_segment);
+    XFreeGC(x_display, x_gc);
+    XSync(x_display, False);
+    shmdt(x_segment.shmaddr);
+    x_image->data = nullptr;
+    XDestroyImage(x_image);
+    x_image = nullptr;
+    x_gc = nullptr;
+}
+
 // Why the display could not be opened, naming it.
 static void report_no_display(const char *what) {
     const char *display = std::getenv("DISPLAY");
@@ -388,24 +474,27 @@ bool host_open_display() {
     }
     scale = window_scale(dw, dh);
     window = SDL_CreateWindow("Room Editor", 0, 0, PICTURE_W * scale, PICTURE_H * scale, 0);
-    SDL_Surface *surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!surface) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    x_display = nullptr;
+    if (window && SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11) {
+        x_display = wm.info.x11.display;
+        x_window = wm.info.x11.window;
+        open_x_image();
+    }
+    SDL_Surface *surface = window && !x_image ? SDL_GetWindowSurface(window) : nullptr;
+    if (!window || (!x_image && !surface)) {
         std::fprintf(stderr, "roomedit: cannot open a %d x %d window: %s\n", PICTURE_W * scale,
                      PICTURE_H * scale, SDL_GetError());
         return false;
     }
-    if (surface->format->BytesPerPixel < 2) {
+    if (surface && surface->format->BytesPerPixel < 2) {
         std::fprintf(stderr, "roomedit: the desktop has too few colours (%d bits a pixel)\n",
                      surface->format->BitsPerPixel);
         return false;
     }
     cursor_shown = -1;
     wheel_notches = 0;
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    x_display = nullptr;
-    if (SDL_GetWindowWMInfo(window, &wm) && wm.subsystem == SDL_SYSWM_X11)
-        x_display = wm.info.x11.display;
 
     editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
@@ -422,6 +511,7 @@ bool host_open_display() {
 }
 
 void host_close_display() {
+    close_x_image();
     for (BITMAP **b : {&editor_screen, &shown}) {
         if (*b)
             destroy_bitmap(*b);
@@ -595,14 +685,22 @@ static int recoloured_low = 0, recoloured_span = 0; // the range they lie in
 
 // Converts the written entries to the window's pixel values and notes those
 // whose value changed.
+// The window's pixel value of a colour.
+static uint32_t window_colour(const SDL_PixelFormat *format, int r, int g, int b) {
+    if (x_image)
+        return ((uint32_t)r << red_shift) | ((uint32_t)g << green_shift) |
+               ((uint32_t)b << blue_shift);
+    return SDL_MapRGB(format, (Uint8)r, (Uint8)g, (Uint8)b);
+}
+
 static void convert_changed_colours(const SDL_PixelFormat *format) {
     std::memset(recoloured, 0, sizeof recoloured);
     any_recoloured = false;
     int low = PAL_SIZE, high = -1;
     for (int e = changed_from; e <= changed_to; e++) {
         const RGB &c = palette_record[e];
-        uint32_t v = SDL_MapRGB(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
-                                _rgb_scale_6[c.b & 63]);
+        uint32_t v = window_colour(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
+                                   _rgb_scale_6[c.b & 63]);
         if (v != colour_of[e]) {
             colour_of[e] = v;
             recoloured[e / 64] |= (uint64_t)1 << (e % 64);
@@ -654,12 +752,19 @@ static void note_row_entries(int y) {
         used[was[x] / 64] |= (uint64_t)1 << (was[x] % 64);
 }
 
-// Converts columns x0..x1 of row y into the window surface, scaled up, and
+// The window's pixels in memory: the X image or SDL's window surface.
+struct Frame {
+    uint8_t *pixels;
+    int pitch, bytes;
+    const SDL_PixelFormat *format; // SDL's only
+};
+
+// Converts columns x0..x1 of row y into the frame, scaled up, and
 // remembers them as shown.
-static void convert_row(SDL_Surface *surface, int y, int x0, int x1) {
-    int bytes = surface->format->BytesPerPixel;
+static void convert_row(const Frame &frame, int y, int x0, int x1) {
+    int bytes = frame.bytes;
     const unsigned char *in = editor_screen->line[y];
-    uint8_t *first = (uint8_t *)surface->pixels + (size_t)y * scale * surface->pitch;
+    uint8_t *first = frame.pixels + (size_t)y * scale * frame.pitch;
     if (bytes == 4) {
         uint32_t *out = (uint32_t *)first + x0 * scale;
         for (int x = x0; x <= x1; x++) {
@@ -674,7 +779,7 @@ static void convert_row(SDL_Surface *surface, int y, int x0, int x1) {
     }
     // The other rows of the square are copies of the first.
     for (int k = 1; k < scale; k++)
-        std::memcpy(first + (size_t)k * surface->pitch + (size_t)x0 * scale * bytes,
+        std::memcpy(first + (size_t)k * frame.pitch + (size_t)x0 * scale * bytes,
                     first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
     unsigned char *was = shown->line[y];
     bool indices_changed = std::memcmp(was + x0, in + x0, x1 - x0 + 1) != 0;
@@ -796,26 +901,33 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
     unsent[unsent_count++] = band;
 }
 
-// Brings the window surface up to date with editor_screen and the palette
-// record; the display sees it at the next update_display.
+// Brings the frame up to date with editor_screen and the palette record;
+// the display sees it at the next update_display.
 static void present_picture() {
     if (!editor_screen || !window)
         return;
-    SDL_Surface *surface = SDL_GetWindowSurface(window);
-    if (!surface) {
+    SDL_Surface *surface = x_image ? nullptr : SDL_GetWindowSurface(window);
+    if (!x_image && !surface) {
         pacing_presented(false);
         return;
     }
+    Frame frame;
+    if (x_image) {
+        frame = Frame{(uint8_t *)x_image->data, x_image->bytes_per_line, 4, nullptr};
+    } else {
+        if (SDL_MUSTLOCK(surface))
+            SDL_LockSurface(surface);
+        frame = Frame{(uint8_t *)surface->pixels, surface->pitch, surface->format->BytesPerPixel,
+                      surface->format};
+    }
     bool showed = false;
     if (palette_changed) {
-        convert_changed_colours(surface->format);
+        convert_changed_colours(frame.format);
         palette_changed = false;
     }
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
     if (!shown_valid) {
         for (int y = 0; y < PICTURE_H; y++) {
-            convert_row(surface, y, 0, PICTURE_W - 1);
+            convert_row(frame, y, 0, PICTURE_W - 1);
             note_row_entries(y);
         }
         unsent[0] = SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
@@ -834,10 +946,10 @@ static void present_picture() {
                 continue;
             }
             int y0 = y, l, r;
-            convert_row(surface, y++, x0, x1);
+            convert_row(frame, y++, x0, x1);
             int bx0 = x0, bx1 = x1;
             while (y < PICTURE_H && row_span(y, &l, &r)) {
-                convert_row(surface, y++, l, r);
+                convert_row(frame, y++, l, r);
                 if (l < bx0)
                     bx0 = l;
                 if (r > bx1)
@@ -848,7 +960,7 @@ static void present_picture() {
         }
     }
     any_recoloured = false;
-    if (SDL_MUSTLOCK(surface))
+    if (surface && SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     pacing_presented(showed);
 }
@@ -857,8 +969,29 @@ static void present_picture() {
 static void update_display() {
     if (unsent_count == 0 || !window)
         return;
-    SDL_UpdateWindowSurfaceRects(window, unsent, unsent_count);
+    if (x_image) {
+        // No wait for the server: it reads the image before it reads the
+        // next present's requests, which come a frame later.
+        for (int i = 0; i < unsent_count; i++) {
+            const SDL_Rect &r = unsent[i];
+            XShmPutImage(x_display, x_window, x_gc, x_image, r.x, r.y, r.x, r.y, r.w, r.h, False);
+        }
+        XFlush(x_display);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window, unsent, unsent_count);
+    }
     unsent_count = 0;
+}
+
+// Shows the whole frame again, as it was last presented.
+static void show_whole_frame() {
+    if (x_image) {
+        XShmPutImage(x_display, x_window, x_gc, x_image, 0, 0, 0, 0, PICTURE_W * scale,
+                     PICTURE_H * scale, False);
+        XFlush(x_display);
+    } else if (window) {
+        SDL_UpdateWindowSurface(window);
+    }
 }
 
 void host_present() {
