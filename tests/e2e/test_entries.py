@@ -9,6 +9,8 @@ Answers and text entries with the real editor, typed as a user types:
   a sign on the prompt line and never run as commands; Backspace takes the
   sign away and edits, Enter saves under the name shown;
 - a room name ends at Enter and is filled with spaces;
+- keys without a printable character (Ctrl and Alt with a letter, Tab,
+  Delete) add nothing to a file name, and keypad Enter ends it;
 - a save under the tile datafile's name is refused and the datafile kept
   (the next start works), and a save over a file that is no world file
   asks first and keeps it on N.
@@ -176,6 +178,25 @@ def room_name_ends_at_enter(u):
     ed.wait_for_picture(lambda p: not has_colour(name_line(p), u.box), 5, "the new name on the name line")
 
 
+def keys_without_a_character(u):
+    ed, folder = u.ed, u.s.folder
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5, "a quiet prompt line")
+    u.open_entry("s")
+    u.type_echoed("c")
+    for combo in ["ctrl+j", "ctrl+m", "alt+x", "Tab", "Delete"]:
+        ed.key(combo, 40)
+        time.sleep(0.15)
+    time.sleep(0.3)
+    assert not echo_cell_shown(ed.grab(), u.box, 1), "a key without a character was echoed"
+    u.type_echoed("d", first_index=1)
+    ed.key("KP_Enter", 40)
+    path = os.path.join(folder, "cd")
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, 10,
+               "the world saved as cd")
+    names = sorted(os.listdir(folder))
+    assert all(n.isprintable() for n in names), names
+
+
 def saves_that_would_lose_a_file(u):
     ed, folder = u.ed, u.s.folder
     tiles = os.path.join(folder, "qordata.dat")
@@ -195,7 +216,8 @@ def saves_that_would_lose_a_file(u):
     ed.key("Return", 40)
     ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 5, "the overwrite question")
     ed.key("n", 50)
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5, "the question to go")
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)) and
+                        not has_colour(name_line(p), u.box), 5, "the question and the entry's box to go")
     u.no_entry_opens(1.0, "the N answering the overwrite question started the name command")
     assert open(notes, "rb").read() == b"not a world\n", "the file was written over after N"
 
@@ -207,6 +229,7 @@ def main():
         quit_and_clear_answers_do_not_leak(u)
         slow_typist_file_name(u)
         room_name_ends_at_enter(u)
+        keys_without_a_character(u)
         saves_that_would_lose_a_file(u)
         quit_question_over_the_start_prompt(u)
         # The datafiles are whole: a new editor starts on them.
