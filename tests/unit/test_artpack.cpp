@@ -8,10 +8,10 @@
 #include "artpack/artpack.h"
 #include "artpack/datafile_objects.h"
 #include "artpack/png_io.h"
-#include "worldtool/worldtool.h"
 #include "assets/datafiles.h"
 #include "fixtures/dat_layout.h"
 #include "sample_data.h"
+#include "worldtool/worldtool.h"
 
 #include <png.h>
 
@@ -395,8 +395,8 @@ TEST_F(ArtpackTest, OldFormatObjectsBecomeTheObjectsAllegroMakes) {
 TEST_F(ArtpackTest, TiledExportSheetsPackBack) {
     ASSERT_TRUE(write_file(at("w.rom"), std::vector<unsigned char>(68810, 0)));
     std::string out, err;
-    std::vector<std::string> args = {"worldtool", "export-tiled", at("w.rom"), at("tiled"),
-                                     "--data", sample};
+    std::vector<std::string> args = {"worldtool", "export-tiled", at("w.rom"),
+                                     at("tiled"), "--data",       sample};
     std::vector<const char *> argv;
     for (const std::string &a : args)
         argv.push_back(a.c_str());
@@ -405,6 +405,24 @@ TEST_F(ArtpackTest, TiledExportSheetsPackBack) {
     ASSERT_EQ(artpack({"unpack", sample, at("art")}), 0);
     for (const char *sheet : {"tiles.png", "monsters.png"})
         ASSERT_TRUE(write_file(at("art/") + sheet, read_file(at("tiled/") + sheet)));
+    ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", sample}), 0);
+    for (const char *name : FILE_NAMES)
+        EXPECT_EQ(read_file(at("out/") + name), read_file(sample + "/" + name)) << name;
+}
+
+// A tile or frame larger than its cell is cut to the cell by unpack; packed
+// back unpainted it keeps its whole bitmap, as the pointer image and the
+// markers draw it whole.
+TEST_F(ArtpackTest, LargerTilesAndFramesSurviveUnpainted) {
+    std::vector<DatObject> tiles = sample_tile_objects(), frames = sample_monster_objects();
+    std::vector<unsigned char> big(10 * 10);
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (unsigned char)(i % 7 + 1);
+    tiles[5] = dat_bitmap(10, 10, big);
+    frames[3] = dat_bitmap(20, 18, std::vector<unsigned char>(360, 9));
+    ASSERT_TRUE(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}));
+    ASSERT_TRUE(write_datafile(sample + "/monsters.dat", frames, DatFormat{}));
+    ASSERT_EQ(artpack({"unpack", sample, at("art")}), 0);
     ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", sample}), 0);
     for (const char *name : FILE_NAMES)
         EXPECT_EQ(read_file(at("out/") + name), read_file(sample + "/" + name)) << name;

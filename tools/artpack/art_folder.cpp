@@ -206,13 +206,33 @@ Properties properties_at(const Objects &objects, size_t entry) {
     return entry < objects.size() ? objects[entry].properties : Properties();
 }
 
-// Puts `o` at `entry`, keeping the entry's properties; an entry that
-// already holds the same payload stays as it was stored.
-void replace(Objects &objects, size_t entry, DatObject o) {
-    const DatObject &was = objects[entry];
-    bool was_bitmap = was.kind == DatObject::BITMAP || was.type == "BMP ";
-    if (was_bitmap && o.kind == DatObject::BITMAP &&
-        payload_bytes(was, false) == payload_bytes(o, false))
+// Whether bitmap `was` already shows `o`: the same pixels, or (a tile or
+// frame larger than its cell, cut to the cell by unpack) the same pixels
+// in its top-left corner.
+bool already_shows(const DatObject &was, const DatObject &o, bool cell) {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    if (was.kind == DatObject::BITMAP) {
+        w = was.w;
+        h = was.h;
+        px = was.bytes;
+    } else if (!bitmap_of_object(was, w, h, px)) {
+        return false;
+    }
+    if (w < o.w || h < o.h || (!cell && (w != o.w || h != o.h)))
+        return false;
+    for (int y = 0; y < o.h; y++)
+        for (int x = 0; x < o.w; x++)
+            if (px[(size_t)y * w + x] != o.bytes[(size_t)y * o.w + x])
+                return false;
+    return true;
+}
+
+// Puts bitmap or palette `o` at `entry`, keeping the entry's properties; a
+// bitmap entry that already shows `o` (in its corner, for a sheet's `cell`)
+// stays as it was stored.
+void replace(Objects &objects, size_t entry, DatObject o, bool cell = false) {
+    if (o.kind == DatObject::BITMAP && already_shows(objects[entry], o, cell))
         return;
     o.properties = properties_at(objects, entry);
     objects[entry] = o;
@@ -268,7 +288,7 @@ ArtOutcome pack_tiles(const ArtFolder &art, Objects &objects) {
             return refused(join(art.dir, "tiles.png"),
                            std::to_string(cells.size()) + " tiles, more than the 255 tile entries");
         for (size_t k = 0; k < cells.size(); k++)
-            replace(objects, FIRST_TILE + k, dat_bitmap(TILE_CELL, TILE_CELL, cells[k]));
+            replace(objects, FIRST_TILE + k, dat_bitmap(TILE_CELL, TILE_CELL, cells[k]), true);
     }
     return ArtOutcome{};
 }
@@ -300,7 +320,7 @@ ArtOutcome pack_monsters(const ArtFolder &art, const std::string &base_path, Obj
                 return refused(path, "frame " + std::to_string(k) + " would replace entry " +
                                          std::to_string(k) + " of " + base_path + ", a \"" +
                                          objects[k].type + "\" object");
-            replace(objects, k, frame);
+            replace(objects, k, frame, true);
         } else {
             frame.name = numbered("FRAME", (int)k);
             objects.push_back(frame);

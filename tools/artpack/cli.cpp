@@ -47,7 +47,9 @@ const char *const HELP =
     "sheet's last row need not be full.  The tile and monster sheets that\n"
     "'worldtool export-tiled' writes are sheets of this kind.  A sheet whose\n"
     "size is not a whole number of cells, more than 255 tiles or 172 frames,\n"
-    "or an image that is not 8-bit paletted is refused.\n"
+    "or an image that is not 8-bit paletted is refused.  Unpack cuts a tile or\n"
+    "frame larger than its cell to the cell; packed back unpainted, the entry\n"
+    "keeps its whole bitmap.\n"
     "\n"
     "Exit status: 0 done, 1 an input refused (one line names the file and the\n"
     "fault), 2 a usage error or a file that cannot be read or written.\n";
