@@ -15,6 +15,8 @@
  */
 #include "sample_data.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -1235,21 +1237,53 @@ std::vector<unsigned char> sample_default_name() {
     return std::vector<unsigned char>(name.begin(), name.end());
 }
 
+// The names of the four files, in the order they are written.
+static const char *const SAMPLE_FILES[] = {"qordata.dat", "monsters.dat", "rope.dat", "empty.rom"};
+
+// Writes one of the four files as `path`; false when it cannot.
+static bool write_sample_file(const std::string &name, const std::string &path, DatFormat format) {
+    if (name == "qordata.dat")
+        return write_datafile(path, sample_tile_objects(), format);
+    if (name == "monsters.dat")
+        return write_datafile(path, sample_monster_objects(), format);
+    if (name == "rope.dat")
+        return write_datafile(path, sample_panel_objects(), format);
+    std::vector<unsigned char> bytes = sample_default_name();
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Whether `path` exists and was last changed at or after `made`.
+static bool newer_than(const std::string &path, const timespec &made) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    if (st.st_mtim.tv_sec != made.tv_sec)
+        return st.st_mtim.tv_sec > made.tv_sec;
+    return st.st_mtim.tv_nsec >= made.tv_nsec;
+}
+
 // The three datafiles, then empty.rom.
 std::string write_sample_data(const std::string &dir, DatFormat format) {
+    std::vector<std::string> kept;
+    return update_sample_data(dir, format, nullptr, kept);
+}
+
+// Each file in turn, skipped when it is newer than `made`.
+std::string update_sample_data(const std::string &dir, DatFormat format, const timespec *made,
+                               std::vector<std::string> &kept) {
     std::string base = dir.empty() ? "" : dir + "/";
-    if (!write_datafile(base + "qordata.dat", sample_tile_objects(), format))
-        return "cannot write " + base + "qordata.dat";
-    if (!write_datafile(base + "monsters.dat", sample_monster_objects(), format))
-        return "cannot write " + base + "monsters.dat";
-    if (!write_datafile(base + "rope.dat", sample_panel_objects(), format))
-        return "cannot write " + base + "rope.dat";
-    std::vector<unsigned char> name = sample_default_name();
-    FILE *f = std::fopen((base + "empty.rom").c_str(), "wb");
-    if (!f)
-        return "cannot write " + base + "empty.rom";
-    bool ok = std::fwrite(name.data(), 1, name.size(), f) == name.size();
-    if (std::fclose(f) != 0 || !ok)
-        return "cannot write " + base + "empty.rom";
+    for (const char *name : SAMPLE_FILES) {
+        std::string path = base + name;
+        if (made && newer_than(path, *made)) {
+            kept.push_back(name);
+            continue;
+        }
+        if (!write_sample_file(name, path, format))
+            return "cannot write " + path;
+    }
     return "";
 }

@@ -7,6 +7,7 @@
 
 #include "datafile_writer.h"
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,9 @@ std::vector<unsigned char> sample_default_name();
 
 // Writes the four files into `dir`; "" or what went wrong.
 std::string write_sample_data(const std::string &dir, DatFormat format);
+
+// Writes each of the four files into `dir` unless it is there already and
+// was changed at or after `made` (nullptr: writes all four); the names of
+// the files left alone go to `kept`.  "" or what went wrong.
+std::string update_sample_data(const std::string &dir, DatFormat format, const timespec *made,
+                               std::vector<std::string> &kept);
