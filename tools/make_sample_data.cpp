@@ -1,6 +1,6 @@
 /*
  * make-sample-data DIR [--old-format] [--compressed] [--update]: writes the
- * sample datafiles and empty.rom into DIR.
+ * sample datafiles and empty.rom into DIR, made when it is not there.
  *
  * --update is for a folder a user works in (scripts/run-editor's ./sample):
  * a file there that is newer than this tool is the user's or already this
@@ -13,14 +13,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 static const char USAGE[] = "usage: make-sample-data DIR [--old-format] [--compressed] [--update]\n";
 
 static const char HELP[] =
-    "Writes the room editor's sample data into DIR: qordata.dat (pointer,\n"
-    "255 tiles, palette at entry 297), monsters.dat (172 monster frames),\n"
-    "rope.dat (strip caps and panel captions) and empty.rom (the default\n"
-    "room name).  All the art is drawn by code.\n"
+    "Writes the room editor's sample data into DIR, made when it is not\n"
+    "there: qordata.dat (pointer, 255 tiles, palette at entry 297),\n"
+    "monsters.dat (172 monster frames), rope.dat (strip caps and panel\n"
+    "captions) and empty.rom (the default room name).  All the art is drawn\n"
+    "by code.\n"
     "\n"
     "  --old-format  Allegro's pre-3.0 \"all.\" datafile format\n"
     "  --compressed  each file wrapped in an LZSS \"slh!\" packfile\n"
@@ -67,6 +69,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "make-sample-data: cannot tell when this tool was built\n");
         return 1;
     }
+    // The folder a user names may not be there yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
     std::vector<std::string> kept;
     std::string fault = update_sample_data(dir, format, update ? &made : nullptr, kept);
     if (!fault.empty()) {

@@ -135,13 +135,17 @@ static bool may_write_over(const char *name) {
 // Save and load
 // ---------------------------------------------------------------------------
 
-// KEY_S: the world to the typed name, 100 ms.  Silent when it worked.
+// KEY_S: the world to the typed name, 100 ms.  Silent when it worked.  An
+// entry ended with nothing typed saves to the world's own file (the last
+// loaded or saved, or the one named on the command line) when it has one.
 void save_world() {
     if (!type_file_name(SAVE_PROMPT)) {
         after_entry(false);
         return;
     }
-    const char *name = typed_file_name;
+    // A copy: noting the save rewrites the document's name.
+    char name[DOCUMENT_PATH_MAX];
+    std::snprintf(name, sizeof name, "%s", typed_file_name[0] ? typed_file_name : document_path());
     bool failed = true;
     if (is_editor_file(name)) {
         show_file_failure("save", name, "editor's file");
@@ -157,25 +161,30 @@ void save_world() {
     after_entry(failed);
 }
 
+// The world from `path`; its name becomes the document's.  A placement
+// waiting for its start click is given up: its reserved slot and count have
+// just been replaced.
+bool load_world_file(const char *path) {
+    if (!path[0]) {
+        show_file_failure("load", path, file_fault_words(FILE_FAULT_NO_NAME));
+        return false;
+    }
+    if (!read_world_file(path)) {
+        show_file_failure("load", path, world_file_error ? file_fault_words(world_file_error) : "too short");
+        return false;
+    }
+    give_up_placement(true);
+    note_world_loaded(path);
+    return true;
+}
+
 // KEY_L: the world from the typed name, 100 ms, the current room's name.
-// A placement waiting for its start click is given up: its reserved slot
-// and count have just been replaced.
 void load_world() {
     if (!type_file_name(LOAD_PROMPT)) {
         after_entry(false);
         return;
     }
-    const char *name = typed_file_name;
-    bool failed = true;
-    if (!name[0]) {
-        show_file_failure("load", name, file_fault_words(FILE_FAULT_NO_NAME));
-    } else if (read_world_file(name)) {
-        give_up_placement(true);
-        note_world_loaded(name);
-        failed = false;
-    } else {
-        show_file_failure("load", name, world_file_error ? file_fault_words(world_file_error) : "too short");
-    }
+    bool failed = !load_world_file(typed_file_name);
     host_rest(FILE_WAIT_MS);
     after_entry(failed);
 }

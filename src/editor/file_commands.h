@@ -8,9 +8,17 @@
 // leaves the world and the file as they were and says why on the prompt
 // line; Esc in the entry does nothing.  A save over an existing file that
 // is not the world's own asks first, and the editor's own files are never
-// saved over.
+// saved over.  A save whose entry is left empty goes to the world's own
+// file (document_path), when there is one.
 void save_world();
 void load_world();
+
+// What KEY_L does once the name is typed: the world from `path`, which
+// becomes the world's own file, a placement waiting for its start click
+// given up; a failure leaves the world as it was and says why on the prompt
+// line.  Start-up loads the world named on the command line with it.  True
+// when it loaded.
+bool load_world_file(const char *path);
 
 // KEY_N: types a new name for the current room (Esc keeps the old one).
 void name_room();

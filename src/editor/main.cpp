@@ -1,10 +1,10 @@
 /*
- * The room editor's entry point.  There are no arguments and no settings:
- * the editor works on the files of the current folder.
+ * The room editor's entry point: roomedit [--data DIR] [WORLD].  The
+ * arguments and the run are the editor's (editor/command_line.h).
  */
 #include <allegro.h>
 
-#include "editor/startup.h"
+#include "editor/command_line.h"
 
-int main() { return start_editor(); }
+int main(int argc, char **argv) { return editor_main(argc, argv); }
 END_OF_MAIN()

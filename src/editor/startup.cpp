@@ -1,24 +1,32 @@
 /*
  * Start-up: the library, the datafiles, the display and palette, the fixed
- * screen, and the world's start values, in that order.
+ * screen, the world's start values and the world named on the command line,
+ * in that order.
  *
  * Allegro 4.4 must be started before load_datafile (it crashes on the first
  * bitmap otherwise), so the library comes first and the three files follow
  * in their order.  The mouse is not given a speed or range: the host maps the
- * real pointer to cells itself.
+ * real pointer to cells itself.  Everything that can stop the editor is
+ * checked before the window opens, the world file included, so a start that
+ * fails shows no window, only its one line on stderr.
  */
 #include "startup.h"
 
 #include "assets/datafiles.h"
 #include "editor/edit_steps.h"
 #include "editor/editor_state.h"
+#include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "screen/text.h"
 #include "host/host.h"
 #include "world/room_names.h"
 #include "world/world.h"
+#include "world/world_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 // ---------------------------------------------------------------------------
 // The fixed screen
@@ -57,33 +65,72 @@ void draw_fixed_screen() {
 // Start-up
 // ---------------------------------------------------------------------------
 
-int open_editor() {
+static const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
+
+// Whether any of the three datafiles is missing from `dir`: then the user
+// most likely started the editor in the wrong folder.
+static bool datafile_missing(const std::string &dir) {
+    for (const char *name : DATAFILE_NAMES) {
+        std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+            return true;
+    }
+    return false;
+}
+
+// The one line for a world file that cannot be loaded.
+static void report_world_fault(const char *world) {
+    const char *why = world_file_error ? std::strerror(world_file_error) : "shorter than a world file";
+    std::fprintf(stderr, "roomedit: cannot load %s: %s%s\n", world, why,
+                 world_file_error == ENOENT ? " (start without it for a new world, and save it with S)"
+                                            : "");
+}
+
+int open_editor(const std::string &data_dir, const char *world) {
     reset_editor_state();
     if (!host_start_library())
         return 1;
-    std::string fault = load_datafiles("", NEED_ALL);
+    std::string fault = load_datafiles(data_dir, NEED_ALL);
     if (!fault.empty()) {
-        std::fprintf(stderr, "roomedit: %s\n", fault.c_str());
+        const char *hint = "";
+        if (datafile_missing(data_dir))
+            hint = data_dir.empty() ? " (name the datafiles' folder with --data DIR, or write"
+                                      " sample ones with make-sample-data DIR)"
+                                    : " (write sample ones there with make-sample-data DIR)";
+        std::fprintf(stderr, "roomedit: %s%s\n", fault.c_str(), hint);
         return 1;
     }
-    return open_editor_display() ? 0 : 1;
+    if (world && !world_file_loadable(world)) {
+        report_world_fault(world);
+        unload_datafiles();
+        return 1;
+    }
+    if (!open_editor_display(data_dir))
+        return 1;
+    if (world && !load_world_file(world)) {
+        // Changed since it was checked: the editor runs on the empty world
+        // and the prompt line says the load failed, as after KEY_L.
+        report_world_fault(world);
+    }
+    return 0;
 }
 
-bool open_editor_display() {
+bool open_editor_display(const std::string &data_dir) {
     if (!host_open_display())
         return false;
     clear_to_color(editor_screen, 0);
     host_set_palette(tile_palette());
     draw_fixed_screen();
-    load_default_names();
+    load_default_names(data_dir);
     init_world();
     // The world as it starts is what "unsaved" is measured from.
     reset_edit_steps();
     return true;
 }
 
-int start_editor() {
-    int status = open_editor();
+int start_editor(const std::string &data_dir, const char *world) {
+    int status = open_editor(data_dir, world);
     if (status != 0)
         return status;
     main_loop();

@@ -49,8 +49,9 @@ bool read_name_file(unsigned char name[NAME_LENGTH]) {
 
 // Names 0..59 from empty.rom; positions past the end of a short file get
 // 255, and without the file the names stay as they are.
-void load_default_names() {
-    int fd = open_regular_file(DEFAULT_NAME_FILE, O_RDONLY);
+void load_default_names(const std::string &dir) {
+    std::string path = dir.empty() ? DEFAULT_NAME_FILE : dir + "/" + DEFAULT_NAME_FILE;
+    int fd = open_regular_file(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
     unsigned char name[NAME_LENGTH];

@@ -7,8 +7,11 @@
 
 #include "world/world.h"
 
-// Names 0..59 from empty.rom (missing positions of a short file are 255).
-void load_default_names();
+#include <string>
+
+// Names 0..59 from empty.rom in folder `dir` ("" for the current folder;
+// missing positions of a short file are 255).
+void load_default_names(const std::string &dir = "");
 
 // The two files' names in the editor's folder.
 extern const char DEFAULT_NAME_FILE[];

@@ -58,7 +58,9 @@ bool write_world_file(const char *path) {
     return written;
 }
 
-bool read_world_file(const char *path) {
+// The first 68810 bytes of `path` into file_image; false, with
+// world_file_error set, when there are not that many.
+static bool read_world_image(const char *path) {
     if (!path || !path[0]) {
         world_file_error = ENOENT;
         return false;
@@ -79,7 +81,15 @@ bool read_world_file(const char *path) {
         world_file_error = 0;
         return false;
     }
-    decode_world(file_image);
     world_file_error = 0;
     return true;
 }
+
+bool read_world_file(const char *path) {
+    if (!read_world_image(path))
+        return false;
+    decode_world(file_image);
+    return true;
+}
+
+bool world_file_loadable(const char *path) { return read_world_image(path); }

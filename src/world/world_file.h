@@ -41,6 +41,10 @@ bool write_world_file(const char *path);
 // shorter.  Bytes past 68809 are ignored.
 bool read_world_file(const char *path);
 
+// Whether read_world_file would load `path`, the tables left alone (sets
+// world_file_error as it would).
+bool world_file_loadable(const char *path);
+
 // Why the last write_world_file or read_world_file failed: an errno value
 // (or a FileFault of file_io for a save), or 0 when the file read was too
 // short.
