@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 DATAFILE *tile_data = nullptr;
 DATAFILE *monster_data = nullptr;
@@ -213,4 +214,20 @@ void unload_datafiles() {
         *d = nullptr;
     }
     tile_count = panel_count = monster_frame_count = 0;
+}
+
+// Whether any file named by `what` is not in `dir` at all (not merely
+// unreadable or broken).
+bool datafile_missing(const std::string &dir, int what) {
+    static const struct {
+        int need;
+        const char *name;
+    } files[] = {{NEED_TILES, "qordata.dat"}, {NEED_MONSTERS, "monsters.dat"}, {NEED_PANEL, "rope.dat"}};
+    for (const auto &file : files) {
+        std::string path = dir.empty() ? std::string(file.name) : dir + "/" + file.name;
+        struct stat st;
+        if ((what & file.need) && lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+            return true;
+    }
+    return false;
 }

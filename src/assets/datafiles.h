@@ -64,3 +64,8 @@ std::string load_datafiles(const std::string &dir, int what);
 
 // Frees what load_datafiles loaded.
 void unload_datafiles();
+
+// Whether a file named by `what` is missing from folder `dir` (nothing of
+// that name there): the program was most likely started in the wrong folder,
+// which its message can then say.
+bool datafile_missing(const std::string &dir, int what);

@@ -26,7 +26,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 // ---------------------------------------------------------------------------
 // The fixed screen
@@ -65,20 +64,6 @@ void draw_fixed_screen() {
 // Start-up
 // ---------------------------------------------------------------------------
 
-static const char *const DATAFILE_NAMES[] = {"qordata.dat", "monsters.dat", "rope.dat"};
-
-// Whether any of the three datafiles is missing from `dir`: then the user
-// most likely started the editor in the wrong folder.
-static bool datafile_missing(const std::string &dir) {
-    for (const char *name : DATAFILE_NAMES) {
-        std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
-            return true;
-    }
-    return false;
-}
-
 // The one line for a world file that cannot be loaded.
 static void report_world_fault(const char *world) {
     const char *why = world_file_error ? std::strerror(world_file_error) : "shorter than a world file";
@@ -94,7 +79,7 @@ int open_editor(const std::string &data_dir, const char *world) {
     std::string fault = load_datafiles(data_dir, NEED_ALL);
     if (!fault.empty()) {
         const char *hint = "";
-        if (datafile_missing(data_dir))
+        if (datafile_missing(data_dir, NEED_ALL))
             hint = data_dir.empty() ? " (name the datafiles' folder with --data DIR, or write"
                                       " sample ones with make-sample-data DIR)"
                                     : " (write sample ones there with make-sample-data DIR)";

@@ -666,7 +666,8 @@ TEST_F(DatafileStartupTest, EachFaultStopsStartUpWithOneLine) {
     auto panel = sample_panel_objects();
     const Case cases[] = {
         {"missing file", [] { std::remove("qordata.dat"); },
-         "qordata.dat: cannot open: No such file or directory"},
+         "qordata.dat: cannot open: No such file or directory (name the datafiles' folder with "
+         "--data DIR, or write sample ones with make-sample-data DIR)"},
         {"truncated file",
          [] {
              auto v = read_file("monsters.dat");

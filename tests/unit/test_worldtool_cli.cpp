@@ -6,7 +6,9 @@
 
 #include "world/world.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,27 @@ TEST_F(WorldToolTest, HelpAndUsageErrors) {
         else
             EXPECT_EQ(out, "");
     }
+}
+
+TEST_F(WorldToolTest, WithoutDatafilesHereItSaysToUseData) {
+    build_fixture_world();
+    ASSERT_EQ(mkdir("bare", 0755), 0);
+    save_tables_as("bare/world.rom");
+    ASSERT_EQ(chdir("bare"), 0);
+    const char *hint = " (no datafiles in this folder: name their folder with --data DIR)\n";
+    ToolRun render = run_worldtool({"render", "world.rom", "map.png"});
+    ToolRun check = run_worldtool({"check", "world.rom"});
+    ToolRun named = run_worldtool({"render", "world.rom", "map.png", "--data", "."});
+    ToolRun found = run_worldtool({"render", "world.rom", "map.png", "--data", ".."});
+    ASSERT_EQ(chdir(".."), 0);
+    EXPECT_EQ(render.status, 2);
+    EXPECT_EQ(render.err, std::string("worldtool: qordata.dat: cannot open: No such file or directory") + hint);
+    // check reads datafiles only with --data; without it the world alone is checked.
+    EXPECT_EQ(check.status, 0) << check.err;
+    // A folder that was named gets no advice to name one.
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err.find("--data"), std::string::npos) << named.err;
+    EXPECT_EQ(found.status, 0) << found.err;
 }
 
 TEST_F(WorldToolTest, TheProgramPrintsAndExitsAsTheToolSays) {

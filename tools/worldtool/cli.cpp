@@ -222,6 +222,9 @@ static bool load_tool_datafiles(const std::string &dir, std::string &err) {
         return false;
     }
     err = load_datafiles(dir, NEED_TILES | NEED_MONSTERS);
+    // Run in a folder without datafiles: the user most likely forgot --data.
+    if (!err.empty() && dir.empty() && datafile_missing(dir, NEED_TILES | NEED_MONSTERS))
+        err += " (no datafiles in this folder: name their folder with --data DIR)";
     return err.empty();
 }
 
