@@ -157,13 +157,13 @@ def close_to(rgb, want, tolerance=6):
 # ---------------------------------------------------------------------------
 
 class Editor:
-    """The real editor in `folder` on `display`."""
+    """The real editor in `folder` on `display`, given `arguments`."""
 
-    def __init__(self, display, editor_path, folder):
+    def __init__(self, display, editor_path, folder, arguments=()):
         self.display = display
         self.folder = folder
         self.log = open(os.path.join(folder, "editor.log"), "wb")
-        self.proc = subprocess.Popen([editor_path], cwd=folder, env=display.env,
+        self.proc = subprocess.Popen([editor_path] + list(arguments), cwd=folder, env=display.env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_until(self._find_window, 15, "the editor's window")
         width, height = wait_until(self._mapped_size, 10, "the window to be mapped")
