@@ -6,9 +6,11 @@
  * start that cannot work stopped before the display opens).
  */
 #include "support/editor_fixture.h"
+#include "support/entry_keys.h"
 #include "support/screen_text.h"
 
 #include "editor/command_line.h"
+#include "editor/document.h"
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/startup.h"
@@ -167,6 +169,44 @@ TEST_F(DataFolderTest, WorldIsLoadedAsTheLoadCommandLoadsIt) {
     EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
     for (int x = 0; x < 20 * 8; x += 8)
         EXPECT_TRUE(cell_filled(x, 140, 0)) << x;
+}
+
+TEST_F(DataFolderTest, WorldNamedAtStartIsWhereAnEmptySaveEntryGoes) {
+    ASSERT_EQ(mkdir("levels", 0755), 0);
+    write_test_world("levels/castle.rom");
+    ASSERT_EQ(open_with("art", "levels/castle.rom"), 0) << err;
+    EXPECT_STREQ(document_path(), "levels/castle.rom");
+    EXPECT_FALSE(world_has_unsaved_changes());
+    cell_table[3 * ROOM_BLOCK + 6] = 88;
+    // S, then Enter with nothing typed.
+    press_command(KEY_S);
+    entry_keys(std::vector<int>{enter_key()});
+    save_world();
+    script_release_all_keys();
+    std::vector<unsigned char> saved = read_file("levels/castle.rom");
+    ASSERT_EQ(saved.size(), (size_t)WORLD_FILE_SIZE);
+    EXPECT_EQ(saved[3 * ROOM_BLOCK + 6], 88);
+    EXPECT_EQ(saved[3 * ROOM_BLOCK + 5], 77);
+    // A typed name still wins, and becomes the world's file.
+    std::vector<int> typed;
+    for (char c : std::string("copy.rom"))
+        typed.push_back(key_of(c));
+    typed.push_back(enter_key());
+    press_command(KEY_S);
+    entry_keys(typed);
+    save_world();
+    script_release_all_keys();
+    EXPECT_EQ(read_file("copy.rom"), saved);
+    EXPECT_STREQ(document_path(), "copy.rom");
+}
+
+TEST_F(DataFolderTest, AnEmptySaveEntryWithoutAWorldFileStillFails) {
+    ASSERT_EQ(open_with("art", nullptr), 0) << err;
+    press_command(KEY_S);
+    entry_keys(std::vector<int>{enter_key()});
+    save_world();
+    script_release_all_keys();
+    EXPECT_TRUE(shows_text(0, 140, "Cannot save ", 68));
 }
 
 TEST_F(DataFolderTest, StartsThatCannotWorkEndBeforeTheDisplayOpens) {
