@@ -30,6 +30,7 @@
 #include "support/screen_text.h"
 
 #include "assets/datafiles.h"
+#include "editor/document.h"
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/text_entry.h"
@@ -749,12 +750,14 @@ void check_answers(int room_before) {
 }
 
 // A save either said it failed and changed nothing, or left exactly the
-// world, or (cancelled, or answered N) changed nothing and said nothing.
+// world, or (cancelled, or answered N) changed nothing and said nothing.  An
+// entry left empty saves to the world's own file, if it has one.
 void check_save() {
     EntryResult want = expected_file_name(finished);
-    std::string name = typed_file_name;
-    if (name != want.text)
-        fail("the save took the name \"" + name + "\" from keys meaning \"" + want.text + "\"");
+    std::string typed = typed_file_name;
+    if (typed != want.text)
+        fail("the save took the name \"" + typed + "\" from keys meaning \"" + want.text + "\"");
+    std::string name = typed.empty() ? document_path() : typed;
     Folder now = take_folder();
     if (want.cancelled) {
         if (now != finished.folder)
