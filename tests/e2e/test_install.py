@@ -16,7 +16,7 @@ import tempfile
 
 from editor_session import Display, Editor, parse_args
 
-PROGRAMS = ["roomedit", "make-sample-data", "worldtool"]
+PROGRAMS = ["roomedit", "make-sample-data", "worldtool", "artpack"]
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
 SAMPLE_FILES = ["qordata.dat", "monsters.dat", "rope.dat", "empty.rom"]
 

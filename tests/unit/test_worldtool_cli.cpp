@@ -77,11 +77,14 @@ TEST_F(WorldToolTest, WithoutDatafilesHereItSaysToUseData) {
     const char *hint = " (no datafiles in this folder: name their folder with --data DIR)\n";
     ToolRun render = run_worldtool({"render", "world.rom", "map.png"});
     ToolRun check = run_worldtool({"check", "world.rom"});
+    ToolRun exported = run_worldtool({"export-tiled", "world.rom", "project"});
     ToolRun named = run_worldtool({"render", "world.rom", "map.png", "--data", "."});
     ToolRun found = run_worldtool({"render", "world.rom", "map.png", "--data", ".."});
     ASSERT_EQ(chdir(".."), 0);
     EXPECT_EQ(render.status, 2);
     EXPECT_EQ(render.err, std::string("worldtool: qordata.dat: cannot open: No such file or directory") + hint);
+    EXPECT_EQ(exported.status, 2);
+    EXPECT_EQ(exported.err, render.err);
     // check reads datafiles only with --data; without it the world alone is checked.
     EXPECT_EQ(check.status, 0) << check.err;
     // A folder that was named gets no advice to name one.

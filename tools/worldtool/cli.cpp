@@ -216,7 +216,7 @@ static int trouble(const std::string &what, std::string &err) {
 }
 
 // Starts the library and loads the tile and monster datafiles from `dir`.
-static bool load_tool_datafiles(const std::string &dir, std::string &err) {
+bool load_tool_datafiles(const std::string &dir, std::string &err) {
     if (!start_datafile_library()) {
         err = "cannot start Allegro";
         return false;

@@ -66,10 +66,7 @@ int run_export_tiled(const std::string &world, const std::string &dir, const std
         return refuse(fault, err);
     static unsigned char bytes[WORLD_FILE_SIZE];
     encode_world(bytes);
-    if (!start_datafile_library())
-        return refuse("cannot start Allegro", err);
-    fault = load_datafiles(data_dir, NEED_TILES | NEED_MONSTERS);
-    if (!fault.empty())
+    if (!load_tool_datafiles(data_dir, fault))
         return refuse(fault, err);
     bool written = export_tiled(bytes, dir, fault);
     unload_datafiles();
