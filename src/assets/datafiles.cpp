@@ -188,6 +188,11 @@ const char TILE_DATAFILE[] = "qordata.dat";
 const char MONSTER_DATAFILE[] = "monsters.dat";
 const char PANEL_DATAFILE[] = "rope.dat";
 
+// The folder of the last load that worked.
+static std::string loaded_folder;
+
+const std::string &datafile_folder() { return loaded_folder; }
+
 std::string load_datafiles(const std::string &dir, int what) {
     unload_datafiles();
     std::string fault;
@@ -204,6 +209,7 @@ std::string load_datafiles(const std::string &dir, int what) {
     tile_count = object_count(tile_data);
     panel_count = object_count(panel_data);
     monster_frame_count = monster_data ? frames_of(monster_data) : 0;
+    loaded_folder = dir;
     return "";
 }
 

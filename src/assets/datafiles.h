@@ -65,6 +65,10 @@ std::string load_datafiles(const std::string &dir, int what);
 // Frees what load_datafiles loaded.
 void unload_datafiles();
 
+// The folder the last successful load_datafiles read from ("" for the
+// current folder), where the editor's own files are.
+const std::string &datafile_folder();
+
 // Whether a file named by `what` is missing from folder `dir` (nothing of
 // that name there): the program was most likely started in the wrong folder,
 // which its message can then say.

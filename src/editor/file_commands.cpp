@@ -85,13 +85,24 @@ static bool same_file(const char *a, const char *b) {
     return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Whether a save under `name` would reach one of the editor's own files.
+// Whether a save under `name` would reach `file`.
+static bool reaches(const char *name, const std::string &target, const char *file) {
+    return (!target.empty() && target == write_target(file)) || same_file(name, file);
+}
+
+// Whether a save under `name` would reach one of the editor's own files,
+// here or in the datafiles' folder (--data).
 static bool is_editor_file(const char *name) {
     const char *const own[] = {TILE_DATAFILE, MONSTER_DATAFILE, PANEL_DATAFILE, DEFAULT_NAME_FILE, NAME_FILE};
     std::string target = write_target(name);
     for (const char *file : own)
-        if ((!target.empty() && target == write_target(file)) || same_file(name, file))
+        if (reaches(name, target, file))
             return true;
+    const std::string &folder = datafile_folder();
+    if (!folder.empty())
+        for (const char *file : {TILE_DATAFILE, MONSTER_DATAFILE, PANEL_DATAFILE, DEFAULT_NAME_FILE})
+            if (reaches(name, target, (folder + "/" + file).c_str()))
+                return true;
     return false;
 }
 

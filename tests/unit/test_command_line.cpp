@@ -200,13 +200,39 @@ TEST_F(DataFolderTest, WorldNamedAtStartIsWhereAnEmptySaveEntryGoes) {
     EXPECT_STREQ(document_path(), "copy.rom");
 }
 
+TEST_F(DataFolderTest, SavesNeverReachTheDatafilesFolder) {
+    // A folder name short enough for paths into it in the 12-character entry.
+    ASSERT_EQ(mkdir("d", 0755), 0);
+    ASSERT_EQ(write_sample_data("d", DatFormat{}), "");
+    ASSERT_EQ(open_with("d", nullptr), 0) << err;
+    std::vector<unsigned char> panel = read_file("d/rope.dat");
+    std::vector<unsigned char> name = read_file("d/empty.rom");
+    for (const char *typed : {"d/rope.dat", "d/empty.rom", "./d/rope.dat"}) {
+        std::vector<int> keys;
+        for (const char *p = typed; *p; p++)
+            keys.push_back(key_of(*p));
+        keys.push_back(enter_key());
+        press_command(KEY_S);
+        entry_keys(keys);
+        save_world();
+        script_release_all_keys();
+        // The line holds 32 characters: a long one leaves out "Can't save ".
+        std::string line = std::string("Can't save ") + typed + ": editor's file";
+        if (line.size() > 32)
+            line = std::string(typed) + ": editor's file";
+        EXPECT_TRUE(shows_text(0, 140, line, 68)) << typed;
+    }
+    EXPECT_EQ(read_file("d/rope.dat"), panel);
+    EXPECT_EQ(read_file("d/empty.rom"), name);
+}
+
 TEST_F(DataFolderTest, AnEmptySaveEntryWithoutAWorldFileStillFails) {
     ASSERT_EQ(open_with("art", nullptr), 0) << err;
     press_command(KEY_S);
     entry_keys(std::vector<int>{enter_key()});
     save_world();
     script_release_all_keys();
-    EXPECT_TRUE(shows_text(0, 140, "Cannot save ", 68));
+    EXPECT_TRUE(shows_text(0, 140, "Can't save: ", 68));
 }
 
 TEST_F(DataFolderTest, StartsThatCannotWorkEndBeforeTheDisplayOpens) {

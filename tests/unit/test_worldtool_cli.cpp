@@ -85,8 +85,10 @@ TEST_F(WorldToolTest, WithoutDatafilesHereItSaysToUseData) {
     EXPECT_EQ(render.err, std::string("worldtool: qordata.dat: cannot open: No such file or directory") + hint);
     EXPECT_EQ(exported.status, 2);
     EXPECT_EQ(exported.err, render.err);
-    // check reads datafiles only with --data; without it the world alone is checked.
-    EXPECT_EQ(check.status, 0) << check.err;
+    // check reads datafiles only with --data; without it the world alone is
+    // checked (the fixture's room name outside 32..126 is a problem found).
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_EQ(check.err, "");
     // A folder that was named gets no advice to name one.
     EXPECT_EQ(named.status, 2);
     EXPECT_EQ(named.err.find("--data"), std::string::npos) << named.err;
