@@ -61,17 +61,22 @@ bool zlib_ready = false;
 // The tables as one run of bytes
 // ---------------------------------------------------------------------------
 
-// The table holding run offset `at` and its start: the run is cut in four.
+// One table's place in the run.  The image of a table of 32-bit entries is
+// kept byte plane by byte plane (every entry's low byte, then every second
+// byte, ...): the editor's values are nearly all 0..255, so three planes are
+// nearly all zero and the first is a clean stream of tile numbers, which
+// deflates far better than the entries as they lie in memory.
 struct Region {
     unsigned char *table;
-    size_t at, bytes;
+    size_t at, bytes, width; // width: bytes per entry (4, or 1 for names)
 };
 const Region REGIONS[] = {
-    {reinterpret_cast<unsigned char *>(cell_table), CELL_AT, CELL_BYTES},
-    {room_names, NAME_AT, NAME_BYTES},
-    {reinterpret_cast<unsigned char *>(monster_count), COUNT_AT, COUNT_BYTES},
-    {reinterpret_cast<unsigned char *>(monster_table), MONSTER_AT, MONSTER_BYTES},
+    {reinterpret_cast<unsigned char *>(cell_table), CELL_AT, CELL_BYTES, sizeof(int32_t)},
+    {room_names, NAME_AT, NAME_BYTES, 1},
+    {reinterpret_cast<unsigned char *>(monster_count), COUNT_AT, COUNT_BYTES, sizeof(int32_t)},
+    {reinterpret_cast<unsigned char *>(monster_table), MONSTER_AT, MONSTER_BYTES, sizeof(int32_t)},
 };
+
 
 // Copies the neighbour slots of every room from the tables into the base.
 void take_neighbours_into_base() {
@@ -89,20 +94,32 @@ bool tables_differ() {
     return false;
 }
 
-// scratch = base XOR tables.
+// scratch = base XOR tables, in byte planes.
 void xor_into_scratch() {
-    for (const Region &r : REGIONS)
-        for (size_t i = 0; i < r.bytes; i++)
-            scratch[r.at + i] = base[r.at + i] ^ r.table[i];
+    for (const Region &r : REGIONS) {
+        size_t entries = r.bytes / r.width;
+        const unsigned char *now = r.table, *was = base + r.at;
+        for (size_t p = 0; p < r.width; p++) {
+            unsigned char *plane = scratch + r.at + p * entries;
+            for (size_t e = 0; e < entries; e++)
+                plane[e] = now[e * r.width + p] ^ was[e * r.width + p];
+        }
+    }
 }
 
 // tables ^= scratch and base ^= scratch: a step taken back or done again.
 void apply_scratch() {
-    for (const Region &r : REGIONS)
-        for (size_t i = 0; i < r.bytes; i++) {
-            r.table[i] ^= scratch[r.at + i];
-            base[r.at + i] ^= scratch[r.at + i];
+    for (const Region &r : REGIONS) {
+        size_t entries = r.bytes / r.width;
+        unsigned char *now = r.table, *was = base + r.at;
+        for (size_t p = 0; p < r.width; p++) {
+            const unsigned char *plane = scratch + r.at + p * entries;
+            for (size_t e = 0; e < entries; e++) {
+                now[e * r.width + p] ^= plane[e];
+                was[e * r.width + p] ^= plane[e];
+            }
         }
+    }
 }
 
 void copy_tables_to_base() {

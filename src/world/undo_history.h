@@ -25,7 +25,7 @@
 // The fixed memory the history uses: the step arena, plus the base copy and
 // the scratch buffers beside it (history_fixed_bytes).
 enum {
-    UNDO_ARENA_BYTES = 4 << 20,
+    UNDO_ARENA_BYTES = 8 << 20,
     UNDO_MAX_STEPS = 8192,
 };
 

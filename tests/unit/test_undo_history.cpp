@@ -220,8 +220,9 @@ TEST_F(UndoHistoryTest, AFullArenaDropsTheOldestSteps) {
     size_t fixed = history_fixed_bytes();
     long dropped_before = history_dropped_steps();
     unsigned seed = 99;
-    // Whole worlds of noise: each step is large, so the arena fills.
-    const int STEPS = 150;
+    // Each step of noise deflates to some tens of kilobytes: enough of
+    // them to go round the arena once over.
+    const int STEPS = UNDO_ARENA_BYTES / 20000;
     std::vector<Snapshot> states;
     for (int s = 0; s < STEPS; s++) {
         for (int i = 0; i < CELL_TABLE_SIZE; i++)
