@@ -11,6 +11,7 @@
 #include "editor/main_loop.h"
 #include "editor/map_panel.h"
 #include "editor/strips.h"
+#include "editor/recovery.h"
 #include "editor/text_entry.h"
 #include "editor/window_title.h"
 #include "monsters/wizard.h"
@@ -38,4 +39,5 @@ void reset_editor_state() {
     reset_map_panel();
     reset_strip_picking();
     reset_window_title();
+    reset_recovery_state();
 }

@@ -24,6 +24,7 @@
 #include "editor/command_keys.h"
 #include "editor/edit_steps.h"
 #include "editor/help_overlay.h"
+#include "editor/recovery.h"
 #include "editor/map_panel.h"
 #include "editor/strips.h"
 #include "editor/window_title.h"
@@ -61,6 +62,7 @@ void after_pass_wait() {
 
 void run_pass() {
     settle_step();
+    autosave_pass();
     int step = loop_entry;
     for (;;) {
         switch (step) {
@@ -151,8 +153,12 @@ void run_pass() {
 }
 
 void main_loop() {
-    while (!quit_confirmed)
-        run_pass();
+    try {
+        while (!quit_confirmed)
+            run_pass();
+    } catch (const HostEndRequested &) {
+        // An end from outside, taken at a wait: the caller finishes it.
+    }
 }
 
 void pass_wait() { host_rest(PASS_WAIT_MS); }

@@ -26,7 +26,8 @@ extern int loop_entry;
 // Set when the user has confirmed the quit question; main_loop then returns.
 extern bool quit_confirmed;
 
-// Runs passes until the user quits.
+// Runs passes until the user quits, or until an end from outside is taken
+// at a wait (host_end_cause then says which).
 void main_loop();
 
 // Runs one pass: the chain of steps from loop_entry up to the next jump back.

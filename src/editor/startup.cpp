@@ -17,6 +17,7 @@
 #include "editor/editor_state.h"
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
+#include "editor/recovery.h"
 #include "screen/text.h"
 #include "host/host.h"
 #include "world/room_names.h"
@@ -111,14 +112,30 @@ bool open_editor_display(const std::string &data_dir) {
     init_world();
     // The world as it starts is what "unsaved" is measured from.
     reset_edit_steps();
+    announce_recovery_files();
     return true;
 }
 
 int start_editor(const std::string &data_dir, const char *world) {
-    int status = open_editor(data_dir, world);
-    if (status != 0)
-        return status;
-    main_loop();
+    // From the first moment on, the display going away inside the window
+    // library writes the world before the process ends.
+    host_last_words = end_from_outside;
+    int status = EXIT_START_FAILED;
+    try {
+        status = open_editor(data_dir, world);
+        if (status != 0)
+            return status;
+        main_loop();
+    } catch (const HostEndRequested &) {
+        // Asked during start-up, before the loop catches it itself.
+    }
+    if (host_end_cause() != HOST_END_NONE) {
+        status = end_from_outside(host_end_cause(), host_end_signal());
+    } else {
+        // The user quit: a world not saved was given up by the answer.
+        forget_recovery_file();
+        status = EXIT_QUIT;
+    }
     host_close_display();
-    return 0;
+    return status;
 }

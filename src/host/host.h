@@ -97,6 +97,30 @@ bool host_close_requested();
 void host_clear_close_request();
 
 // ---------------------------------------------------------------------------
+// Ends from outside
+// ---------------------------------------------------------------------------
+
+// What asked the editor to end without the user's quit: SIGTERM, SIGHUP or
+// SIGINT (those not ignored when the editor was started), or the display
+// going away (the X server, or the window destroyed under the editor).
+enum HostEnd { HOST_END_NONE, HOST_END_SIGNAL, HOST_END_DISPLAY };
+
+// Thrown by host_rest, host_yield and host_readkey once an end has been
+// asked for: the editor's own waits are its safe points, and the main loop
+// catches it there.
+struct HostEndRequested {};
+
+// What asked (HOST_END_NONE while nothing did), and for a signal its number.
+HostEnd host_end_cause();
+int host_end_signal();
+
+// Where the display goes away inside the window library in a way that
+// cannot come back to the editor (the X connection lost), the host calls
+// this, if set, and then ends the process at once with the status it
+// returns.  It must only write files: the display is gone.
+extern int (*host_last_words)(HostEnd cause, int signal);
+
+// ---------------------------------------------------------------------------
 // The window
 // ---------------------------------------------------------------------------
 

@@ -46,6 +46,9 @@ static bool close_request;
 static PALETTE palette_record;
 static bool paced = false;          // waits go through pacing (script_start_pacing)
 static long yields_in_a_row;
+static HostEnd end_cause = HOST_END_NONE; // an end asked for from outside
+static int end_signal = 0;
+int (*host_last_words)(HostEnd, int) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Start and end
@@ -81,6 +84,9 @@ void host_close_display() {
 
 void script_reset() {
     paced = false;
+    end_cause = HOST_END_NONE;
+    end_signal = 0;
+    host_last_words = nullptr;
     for (bool &k : key_down)
         k = false;
     key_buffer.clear();
@@ -184,6 +190,21 @@ int script_pending_keys() { return (int)key_buffer.size(); }
 
 void script_request_close() { close_request = true; }
 
+
+void script_request_end(HostEnd cause, int signal) {
+    end_cause = cause;
+    end_signal = signal;
+}
+
+HostEnd host_end_cause() { return end_cause; }
+int host_end_signal() { return end_signal; }
+
+// The waits are where an end asked for is taken.
+static void end_if_asked() {
+    if (end_cause != HOST_END_NONE)
+        throw HostEndRequested();
+}
+
 int host_key(int scancode) {
     return (scancode > 0 && scancode < KEY_MAX && key_down[scancode]) ? -1 : 0;
 }
@@ -223,6 +244,7 @@ void host_set_cursor(int col, int row) {
 }
 
 int host_readkey() {
+    end_if_asked();
     yields_in_a_row = 0;
     int value;
     if (!key_buffer.empty()) {
@@ -384,6 +406,7 @@ void host_rest(int ms) {
     if (script_on_wait)
         script_on_wait(ms);
     host_sample_pointer();
+    end_if_asked();
 }
 
 void host_yield() {
@@ -395,6 +418,7 @@ void host_yield() {
         paced_wait(1);
     if (script_on_wait)
         script_on_wait(0);
+    end_if_asked();
 }
 
 // ---------------------------------------------------------------------------

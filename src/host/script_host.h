@@ -11,6 +11,8 @@
  */
 #pragma once
 
+#include "host/host.h"
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -60,6 +62,10 @@ int script_pending_keys();
 
 // Asks the host to close, as the window's close button does.
 void script_request_close();
+
+// An end from outside (a signal, or the display going away): the next
+// host_rest, host_yield or host_readkey throws HostEndRequested.
+void script_request_end(HostEnd cause, int signal);
 
 // Called at every host_rest (after it is logged, before the pointer sample)
 // and every host_yield (with ms = 0): the place where a test changes input

@@ -28,6 +28,14 @@
  * until the mouse next reports.  The system's pointer is hidden over the
  * room view, where the editor draws its own, and shown over the strips and
  * the panel.
+ *
+ * Ends from outside: SIGTERM, SIGHUP and SIGINT only set a flag (those the
+ * editor was started with ignored stay ignored), and the next wait throws
+ * HostEndRequested for the main loop to catch.  The window destroyed under
+ * the editor (a DestroyNotify, or an X error naming it) does the same.  The
+ * X connection lost (the server gone, the client killed) cannot come back:
+ * Xlib calls its I/O error handler and would exit; ours lets the editor
+ * write its recovery file (host_last_words) and ends with its status.
  */
 #include "host.h"
 #include "pacing.h"
@@ -41,6 +49,9 @@
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -58,6 +69,7 @@ int pointer_y = 0;
 
 enum {
     YIELD_MS = 1,          // a question loop's look at the keys
+    KEY_LOOK_MS = 50,      // the longest sleep: an end asked for is seen this soon
     KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
     ENTRY_WORDS = PAL_SIZE / 64,
 };
@@ -106,6 +118,13 @@ static bool over_room = true;
 static int wheel_notches = 0;       // towards the user, since the last take
 static int cursor_shown = -1;       // what the window shows: -1 not yet set
 static bool close_request = false;
+
+static const int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT};
+enum { END_SIGNAL_COUNT = sizeof END_SIGNALS / sizeof END_SIGNALS[0], DISPLAY_GONE_STATUS = 3 };
+static bool ignored_at_start[END_SIGNAL_COUNT];
+static volatile sig_atomic_t end_signal = 0;
+static volatile sig_atomic_t display_gone = 0;
+int (*host_last_words)(HostEnd, int) = nullptr;
 
 // ---------------------------------------------------------------------------
 // Keys: SDL's scan codes to the editor's, characters as Allegro gave them
@@ -285,6 +304,12 @@ static void file_event(const SDL_Event &e) {
     // what was last shown.
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && window)
         show_whole_frame();
+    // The window destroyed under the editor: the display is gone for it.
+    if (e.type == SDL_SYSWMEVENT && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent &x = e.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x_window && x.xdestroywindow.window == x_window)
+            display_gone = 1;
+    }
 }
 
 // Files what SDL has already read from the display.
@@ -314,26 +339,34 @@ static void look_for_input() {
     file_queued_events();
 }
 
+static void end_if_asked();
+
 // Sleeps until the clock reads `until` (for ever when negative), or until
-// input comes.
+// input comes.  Never long at a time, so that an end asked for is seen
+// soon: it is thrown from here, out of whatever wait is sleeping.
 static void sleep_for_input(int64_t until) {
-    int timeout_ms = -1;
+    end_if_asked();
+    int timeout_ms = KEY_LOOK_MS;
     if (until >= 0) {
         int64_t left = until - clock_us();
         if (left <= 0)
             return;
-        timeout_ms = (int)((left + 999) / 1000);
+        if ((left + 999) / 1000 < timeout_ms)
+            timeout_ms = (int)((left + 999) / 1000);
     }
     if (x_display) {
         if (display_has_news(timeout_ms)) {
             SDL_PumpEvents();
             file_queued_events();
         }
+        end_if_asked();
         return;
     }
     SDL_Event e;
-    if (timeout_ms < 0 ? !SDL_WaitEvent(&e) : !SDL_WaitEventTimeout(&e, timeout_ms))
+    if (!SDL_WaitEventTimeout(&e, timeout_ms)) {
+        end_if_asked();
         return;
+    }
     file_event(e);
     file_queued_events();
 }
@@ -352,15 +385,86 @@ static const PacingPlatform WINDOW_PACING = {clock_us, look_for_input, sleep_for
                                              update_display};
 
 // ---------------------------------------------------------------------------
+// Ends from outside
+// ---------------------------------------------------------------------------
+
+// Only a flag: everything else happens at the editor's next wait.  The
+// handler is reset by its first signal, so a second one ends the editor
+// the system's way (still without a core) if the first end hangs.
+static void on_end_signal(int signal) { end_signal = signal; }
+
+// Which of the signals the editor was started with ignored (a background
+// job of a script): they stay ignored.
+static void note_inherited_signals() {
+    for (int i = 0; i < END_SIGNAL_COUNT; i++) {
+        struct sigaction old;
+        ignored_at_start[i] = sigaction(END_SIGNALS[i], nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+    }
+}
+
+// The editor's own handlers, over whatever a library put there.
+static void own_signals() {
+    for (int i = 0; i < END_SIGNAL_COUNT; i++) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = ignored_at_start[i] ? SIG_IGN : on_end_signal;
+        action.sa_flags = ignored_at_start[i] ? 0 : (SA_RESETHAND | SA_RESTART);
+        sigaction(END_SIGNALS[i], &action, nullptr);
+    }
+}
+
+// An X error about our own window means it is gone; any other is of no
+// consequence to the editor (Xlib's default handler would exit on it).
+static int on_x_error(Display *, XErrorEvent *error) {
+    if (x_window && error->resourceid == x_window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+        display_gone = 1;
+    return 0;
+}
+
+// The X connection is lost: nothing of the window can be used again, and
+// Xlib ends the process if this returns, so the editor's last words come
+// here and the process ends with their status.
+static int on_x_io_error(Display *) {
+    display_gone = 1;
+    int status = host_last_words ? host_last_words(HOST_END_DISPLAY, 0) : DISPLAY_GONE_STATUS;
+    _exit(status);
+}
+
+// Takes X's errors over from Xlib's defaults (x_window is known by now).
+static void watch_the_display() {
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_x_io_error);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+HostEnd host_end_cause() {
+    if (display_gone)
+        return HOST_END_DISPLAY;
+    return end_signal ? HOST_END_SIGNAL : HOST_END_NONE;
+}
+
+int host_end_signal() { return end_signal; }
+
+// The waits are the editor's safe points: an end asked for is taken there.
+static void end_if_asked() {
+    if (end_signal || display_gone)
+        throw HostEndRequested();
+}
+
+// ---------------------------------------------------------------------------
 // Start and end
 // ---------------------------------------------------------------------------
 
 bool host_start_library() {
     set_uformat(U_ASCII);
+    note_inherited_signals();
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         std::fprintf(stderr, "roomedit: cannot start Allegro: %s\n", allegro_error);
         return false;
     }
+    own_signals();
     set_color_depth(8);
     set_color_conversion(COLORCONV_NONE);
     return true;
@@ -495,6 +599,7 @@ bool host_open_display() {
     }
     cursor_shown = -1;
     wheel_notches = 0;
+    watch_the_display();
 
     editor_screen = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
     shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
@@ -511,17 +616,23 @@ bool host_open_display() {
 }
 
 void host_close_display() {
-    close_x_image();
+    // A window or display that went away is left as it is: taking it down
+    // would only raise X errors, with Xlib's own handlers back in charge.
+    if (!display_gone)
+        close_x_image();
     for (BITMAP **b : {&editor_screen, &shown}) {
         if (*b)
             destroy_bitmap(*b);
         *b = nullptr;
     }
-    if (window)
-        SDL_DestroyWindow(window);
+    if (!display_gone) {
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
     window = nullptr;
     x_display = nullptr;
-    SDL_Quit();
+    x_window = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -583,6 +694,7 @@ void host_set_cursor(int col, int row) {
 static void present_picture();
 
 int host_readkey() {
+    end_if_asked();
     present_picture();
     look_for_input();
     // The keys typed by now first, then the input that comes, in order.
@@ -631,6 +743,7 @@ void host_rest(int ms) {
         present_picture();
     take_in_oldest(pacing_wait(ms));
     host_sample_pointer();
+    end_if_asked();
 }
 
 void host_yield() {
@@ -639,6 +752,7 @@ void host_yield() {
     if (pacing_present_due(YIELD_MS))
         present_picture();
     take_in_oldest(pacing_wait(YIELD_MS));
+    end_if_asked();
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -510,13 +511,27 @@ static int errno_for(int fault) {
     }
 }
 
+// The autosave writes from a thread of its own: one safe write at a time,
+// since the umask is the process's and the temporary names count.
+static std::mutex one_at_a_time;
+
 // The whole write, its failure kept in file_fault and errno.
 bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
-    file_fault = write_whole_file(path, bytes, n, links);
+    int fault;
+    {
+        std::lock_guard<std::mutex> hold(one_at_a_time);
+        fault = write_whole_file(path, bytes, n, links);
+    }
+    file_fault = fault;
     if (file_fault == 0)
         return true;
     errno = errno_for(file_fault);
     return false;
+}
+
+int write_file_safely_apart(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
+    std::lock_guard<std::mutex> hold(one_at_a_time);
+    return write_whole_file(path, bytes, n, links);
 }
 
 // ---------------------------------------------------------------------------

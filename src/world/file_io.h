@@ -69,6 +69,12 @@ bool write_file_safely(const char *path, const unsigned char *bytes, size_t n,
 // Why the last safe write failed (0 when it did not).
 extern int file_fault;
 
+// A safe write from another thread (the autosave's): the same, one at a
+// time with every other, but file_fault, which the editor's commands read,
+// is left alone.  Returns the failure (0 when it worked).
+int write_file_safely_apart(const char *path, const unsigned char *bytes, size_t n,
+                            WriteLinks links);
+
 // A word or two for a failure (an errno value or a FileFault), short enough
 // for the prompt line (13 characters at most).
 const char *file_fault_words(int fault);

@@ -33,6 +33,7 @@
 #include "editor/document.h"
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
+#include "editor/recovery.h"
 #include "editor/text_entry.h"
 #include "screen/prompt_line.h"
 #include "editor/startup.h"
@@ -1056,6 +1057,9 @@ int main(int argc, char **argv) {
     bool replay = false;
     uint64_t replay_seed = 0;
     bool trace = false;
+    // The checks account for every file of the folder after each entry; the
+    // autosave's recovery file has tests of its own.
+    autosave_every_passes = 0;
     try {
         for (int i = 1; i < argc; i++) {
             std::string a = argv[i];
