@@ -99,7 +99,8 @@ static void take_as_own(const char *path) {
         return;
     if (own_path[0] && std::strcmp(own_path, path) != 0 && is_own_file(own_path))
         unlink(own_path);
-    std::snprintf(own_path, sizeof own_path, "%s", path);
+    if (path != own_path)
+        std::snprintf(own_path, sizeof own_path, "%s", path);
     own_device = st.st_dev;
     own_inode = st.st_ino;
 }

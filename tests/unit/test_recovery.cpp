@@ -1,0 +1,233 @@
+/*
+ * Ends from outside and the recovery file, headless: the end taken at a
+ * wait, the exit status for each cause, the world written beside the last
+ * used name and never over a file the run did not write, the autosave and
+ * its removal once the world is saved, and the word at the next start.
+ */
+#include "support/editor_fixture.h"
+#include "support/entry_keys.h"
+#include "support/screen_text.h"
+
+#include "assets/datafiles.h"
+#include "editor/document.h"
+#include "editor/main_loop.h"
+#include "editor/recovery.h"
+#include "editor/startup.h"
+#include "world/background_write.h"
+#include "world/world.h"
+#include "world/world_file.h"
+
+#include <csignal>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+class RecoveryTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        pass();
+    }
+
+    // A stroke of one cell at (col, row), button down for a pass, then up.
+    void paint(int col, int row) {
+        script_pointer(col, row);
+        script_buttons(1);
+        pass();
+        script_buttons(0);
+        pass();
+    }
+
+    // KEY_S with `typed` and Enter.
+    void save_as(const char *typed) {
+        std::vector<int> keys;
+        for (const char *p = typed; *p; p++)
+            keys.push_back(key_of(*p));
+        keys.push_back(enter_key());
+        press_command(KEY_S);
+        entry_keys(keys);
+        pass();
+        script_release_all_keys();
+        script_on_empty_readkey = nullptr;
+    }
+
+    // The end asked for, taken by the main loop at its next wait.
+    int end_by(HostEnd cause, int signal) {
+        script_request_end(cause, signal);
+        main_loop();
+        EXPECT_EQ(host_end_cause(), cause);
+        return end_from_outside(host_end_cause(), host_end_signal());
+    }
+
+    static std::vector<unsigned char> world_bytes() {
+        std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
+        encode_world(bytes.data());
+        return bytes;
+    }
+    static bool exists(const char *path) {
+        struct stat st;
+        return stat(path, &st) == 0;
+    }
+};
+
+TEST_F(RecoveryTest, EachEndFromOutsideWritesTheUnsavedWorldAndSaysWhatHappened) {
+    const struct {
+        const char *what;
+        HostEnd cause;
+        int signal, status;
+    } cases[] = {
+        {"SIGTERM", HOST_END_SIGNAL, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", HOST_END_SIGNAL, SIGHUP, 128 + SIGHUP},
+        {"SIGINT", HOST_END_SIGNAL, SIGINT, 128 + SIGINT},
+        {"the display", HOST_END_DISPLAY, 0, EXIT_DISPLAY_GONE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        script_reset();
+        unload_datafiles();
+        ASSERT_EQ(open_editor(), 0);
+        pass();
+        paint(3, 4);
+        std::vector<unsigned char> want = world_bytes();
+        EXPECT_EQ(end_by(c.cause, c.signal), c.status);
+        EXPECT_STREQ(recovery_file_name(), "untitled.rcv");
+        EXPECT_EQ(read_file("untitled.rcv"), want);
+        ASSERT_EQ(std::remove("untitled.rcv"), 0);
+    }
+}
+
+TEST_F(RecoveryTest, WithoutUnsavedChangesNothingIsWritten) {
+    paint(3, 4);
+    save_as("w.rom");
+    EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
+    EXPECT_FALSE(exists("w.rcv"));
+    EXPECT_FALSE(exists("untitled.rcv"));
+}
+
+TEST_F(RecoveryTest, TheEndIsTakenAtAWaitInsideAQuestionOrAnEntry) {
+    paint(3, 4);
+    std::vector<unsigned char> want = world_bytes();
+    // Asked while the clear question stands: the room is not cleared.
+    script_on_wait = [](int ms) {
+        if (ms == 0)
+            script_request_end(HOST_END_SIGNAL, SIGHUP);
+    };
+    script_key(KEY_C, true);
+    main_loop();
+    script_on_wait = nullptr;
+    EXPECT_EQ(end_from_outside(host_end_cause(), host_end_signal()), 128 + SIGHUP);
+    EXPECT_EQ(read_file("untitled.rcv"), want);
+}
+
+TEST_F(RecoveryTest, TheFileLiesBesideTheLastUsedNameAndNeverOverAnotherFile) {
+    ASSERT_EQ(mkdir("l", 0777), 0);
+    save_as("l/castle.rom"); // the entry takes 12 characters
+    paint(5, 5);
+    // Files the run did not write: a user's world, and one left by a run
+    // before.
+    std::vector<unsigned char> users(WORLD_FILE_SIZE, 7), earlier(WORLD_FILE_SIZE, 9);
+    ASSERT_TRUE(write_file("l/castle.rcv", users));
+    ASSERT_TRUE(write_file("l/castle1.rcv", earlier));
+    std::vector<unsigned char> want = world_bytes();
+    EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
+    EXPECT_STREQ(recovery_file_name(), "l/castle2.rcv");
+    EXPECT_EQ(read_file("l/castle2.rcv"), want);
+    EXPECT_EQ(read_file("l/castle.rcv"), users);
+    EXPECT_EQ(read_file("l/castle1.rcv"), earlier);
+}
+
+TEST_F(RecoveryTest, LongNamesAreCutSoTheLoadEntryCanTypeThem) {
+    save_as("fortress.wor");
+    paint(1, 1);
+    end_by(HOST_END_SIGNAL, SIGTERM);
+    EXPECT_STREQ(recovery_file_name(), "fortress.rcv");
+    std::string name = recovery_file_name();
+    EXPECT_LE(name.size(), 12u);
+}
+
+TEST_F(RecoveryTest, AllTenNamesTakenIsAFailureWithItsOwnStatus) {
+    paint(1, 1);
+    std::vector<unsigned char> other(WORLD_FILE_SIZE, 1);
+    ASSERT_TRUE(write_file("untitled.rcv", other));
+    for (int n = 1; n <= 9; n++)
+        ASSERT_TRUE(write_file("untitle" + std::to_string(n) + ".rcv", other));
+    EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), EXIT_RECOVERY_FAILED);
+    EXPECT_EQ(read_file("untitled.rcv"), other);
+}
+
+TEST_F(RecoveryTest, TheAutosaveKeepsTheFileUpToDateAndItGoesOnceSaved) {
+    autosave_every_passes = 3;
+    paint(2, 2);
+    for (int i = 0; i < 6; i++)
+        pass();
+    // The write runs beside the passes; a later pass takes it in.
+    ASSERT_TRUE(background_write_finish());
+    pass();
+    EXPECT_STREQ(recovery_file_name(), "untitled.rcv");
+    EXPECT_EQ(read_file("untitled.rcv"), world_bytes());
+    paint(3, 3);
+    for (int i = 0; i < 8; i++)
+        pass();
+    ASSERT_TRUE(background_write_finish());
+    EXPECT_EQ(read_file("untitled.rcv"), world_bytes());
+    // The passes waited what they always wait.
+    for (int ms : script_waits)
+        EXPECT_TRUE(ms == 5 || ms == 40 || ms == 100) << ms;
+    save_as("done.rom");
+    pass();
+    EXPECT_FALSE(exists("untitled.rcv"));
+    EXPECT_STREQ(recovery_file_name(), "");
+    autosave_every_passes = AUTOSAVE_PASSES;
+}
+
+TEST_F(RecoveryTest, UndoingBackToTheSavedStateRemovesTheFile) {
+    autosave_every_passes = 2;
+    paint(2, 2);
+    for (int i = 0; i < 4; i++)
+        pass();
+    ASSERT_TRUE(background_write_finish());
+    ASSERT_TRUE(exists("untitled.rcv"));
+    script_key(KEY_LCONTROL, true);
+    script_key(KEY_Z, true);
+    pass();
+    script_release_all_keys();
+    pass();
+    pass();
+    EXPECT_FALSE(world_has_unsaved_changes());
+    EXPECT_FALSE(exists("untitled.rcv"));
+    autosave_every_passes = AUTOSAVE_PASSES;
+}
+
+class RecoveryAtStartTest : public EditorTest {
+  protected:
+    bool open_at_setup() override { return false; }
+};
+
+TEST_F(RecoveryAtStartTest, TheNextStartSaysAFileIsThereAndHowToLoadIt) {
+    std::vector<unsigned char> world(WORLD_FILE_SIZE, 0);
+    world[0] = 40;
+    ASSERT_TRUE(write_file("castle.rcv", world));
+    ASSERT_TRUE(write_file("short.rcv", std::vector<unsigned char>(100, 0))); // not a world
+    ASSERT_EQ(open_editor(), 0);
+    EXPECT_TRUE(shows_text(0, 140, "Recover: L, type castle.rcv", 69));
+    // And L with that name loads it.
+    std::vector<int> keys;
+    for (char c : std::string("castle.rcv"))
+        keys.push_back(key_of(c));
+    keys.push_back(enter_key());
+    run_pass();
+    press_command(KEY_L);
+    entry_keys(keys);
+    run_pass();
+    script_release_all_keys();
+    EXPECT_EQ(cell_table[0], 40);
+}
+
+TEST_F(RecoveryAtStartTest, NothingIsSaidWithoutAFile) {
+    ASSERT_EQ(open_editor(), 0);
+    EXPECT_FALSE(shows_text(0, 140, "Recover: L, type", 69));
+}
+
+} // namespace
