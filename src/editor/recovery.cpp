@@ -195,18 +195,18 @@ void forget_recovery_file() {
 // The end from outside and the next start
 // ---------------------------------------------------------------------------
 
-// "SIGTERM", "SIGHUP", "SIGINT" or "signal N".
+// "ended by SIGTERM" (SIGHUP, SIGINT, signal N) or "the display went away".
 static void describe_end(HostEnd cause, int signal, char *out, size_t size) {
     if (cause == HOST_END_DISPLAY)
         std::snprintf(out, size, "the display went away");
     else if (signal == SIGTERM)
-        std::snprintf(out, size, "SIGTERM");
+        std::snprintf(out, size, "ended by SIGTERM");
     else if (signal == SIGHUP)
-        std::snprintf(out, size, "SIGHUP");
+        std::snprintf(out, size, "ended by SIGHUP");
     else if (signal == SIGINT)
-        std::snprintf(out, size, "SIGINT");
+        std::snprintf(out, size, "ended by SIGINT");
     else
-        std::snprintf(out, size, "signal %d", signal);
+        std::snprintf(out, size, "ended by signal %d", signal);
 }
 
 int end_from_outside(HostEnd cause, int signal) {
@@ -215,14 +215,14 @@ int end_from_outside(HostEnd cause, int signal) {
     describe_end(cause, signal, what, sizeof what);
     if (!world_has_unsaved_changes()) {
         forget_recovery_file();
-        std::fprintf(stderr, "roomedit: ended by %s; the world had no unsaved changes\n", what);
+        std::fprintf(stderr, "roomedit: %s; the world had no unsaved changes\n", what);
         return status;
     }
     if (write_recovery_now()) {
-        std::fprintf(stderr, "roomedit: ended by %s; the unsaved world is in %s\n", what, own_path);
+        std::fprintf(stderr, "roomedit: %s; the unsaved world is in %s\n", what, own_path);
         return status;
     }
-    std::fprintf(stderr, "roomedit: ended by %s; the unsaved world could not be written to a recovery file: %s\n",
+    std::fprintf(stderr, "roomedit: %s; the unsaved world could not be written to a recovery file: %s\n",
                  what, std::strerror(errno));
     return EXIT_RECOVERY_FAILED;
 }
