@@ -159,12 +159,15 @@ def close_to(rgb, want, tolerance=6):
 class Editor:
     """The real editor in `folder` on `display`, given `arguments`."""
 
-    def __init__(self, display, editor_path, folder, arguments=()):
+    def __init__(self, display, editor_path, folder, arguments=(), preexec=None):
+        """preexec runs in the child before the editor starts (to start it
+        with a signal ignored, as a script's background job is)."""
         self.display = display
         self.folder = folder
         self.log = open(os.path.join(folder, "editor.log"), "wb")
         self.proc = subprocess.Popen([editor_path] + list(arguments), cwd=folder, env=display.env,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
+                                     stdout=self.log, stderr=subprocess.STDOUT,
+                                     preexec_fn=preexec)
         self.window = wait_until(self._find_window, 15, "the editor's window")
         width, height = wait_until(self._mapped_size, 10, "the window to be mapped")
         self.scale = width // PICTURE_W
@@ -315,8 +318,8 @@ class Session:
         self.display = Display()
         self.editors = []
 
-    def start_editor(self):
-        editor = Editor(self.display, self.args.editor, self.folder)
+    def start_editor(self, display=None, preexec=None):
+        editor = Editor(display or self.display, self.args.editor, self.folder, preexec=preexec)
         self.editors.append(editor)
         return editor
 
