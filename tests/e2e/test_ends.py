@@ -1,5 +1,6 @@
 """
-Ends from outside with the real editor.  SIGTERM, SIGHUP and SIGINT at
+Ends from outside with the real editor, and the title that shows whether
+the world has unsaved changes.  SIGTERM, SIGHUP and SIGINT at
 random moments - while it starts, idle, with unsaved changes, in the middle
 of a stroke, inside the clear question, inside a file-name entry - and the
 display going away three ways: the window killed (xdotool windowkill), the
@@ -133,6 +134,37 @@ def one_kill(s, rng, number):
     return moment
 
 
+def title_follows_the_document(s, rng):
+    """The title's file name and unsaved mark through a stroke, undo, redo,
+    a save; then a quit with unsaved changes answered Y ends with 0 and
+    leaves no recovery file."""
+    ed = s.start_editor()
+    wait_until(lambda: ed.title().startswith("untitled - "), 5, "the untitled title")
+    col, row = paint(s, ed, rng)
+    wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
+    ed.move_to_pixel(300, 230)
+    ed.key("ctrl+z", 60)
+    black = s.colour(0)
+    ed.wait_for_picture(lambda p: cell(p, col, row) == [black] * 64, 5, "the stroke undone")
+    wait_until(lambda: ed.title().startswith("untitled - "), 5, "the mark cleared by undo")
+    ed.key("ctrl+y", 60)
+    ed.wait_for_picture(lambda p: cell(p, col, row) != [black] * 64, 5, "the stroke redone")
+    wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the mark back with redo")
+    ed.key("s", 60)
+    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the save prompt")
+    ed.type_into_entry("t1.rom", s.colour(4))
+    ed.key("Return", 40)
+    wait_until(lambda: ed.title().startswith("t1.rom - "), 5, "the saved name, no mark")
+    paint(s, ed, rng)
+    wait_until(lambda: ed.title().startswith("t1.rom* - "), 5, "the mark after the save")
+    ed.key("Escape", 300)
+    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), 5, "the quit question")
+    ed.key("y", 300)
+    check_status(ed.wait_exit(10), 0, "a quit answered Y", log_of(s))
+    check_recovery(s, None, "a quit answered Y")
+    os.remove(os.path.join(s.folder, "t1.rom"))
+
+
 def ignored_sigint_stays_ignored(s, rng):
     ed = s.start_editor(preexec=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
     painted = paint(s, ed, rng)
@@ -167,6 +199,7 @@ def main():
     rng = random.Random(seed)
     print("seed", seed)
     with Session(args) as s:
+        title_follows_the_document(s, rng)
         ignored_sigint_stays_ignored(s, rng)
         for how in ("kill", "close", "server"):
             display_goes_away(s, rng, how)
