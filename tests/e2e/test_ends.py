@@ -32,6 +32,14 @@ SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
 MOMENTS = ["starting", "idle", "unsaved", "stroke", "question", "entry"]
 
 
+def default_signals():
+    """In the child: the three signals back to their default, whatever this
+    test was started with (nohup, a background job), so that an editor made
+    to ignore one is only ever the one made so on purpose."""
+    for sig in SIGNALS:
+        signal.signal(sig, signal.SIG_DFL)
+
+
 def parse_args():
     p = argparse.ArgumentParser()
     p.add_argument("--editor", required=True)
@@ -95,12 +103,13 @@ def one_kill(s, rng, number):
     moment = rng.choice(MOMENTS)
     sig = rng.choice(SIGNALS)
     what = "kill %d: %s at %s" % (number, signal.Signals(sig).name, moment)
+    print(what, flush=True)
     if moment == "starting":
         # Before the window shows: the handlers may not be there yet, when
         # the system's own end (no core) is what happens.
         log = open(os.path.join(s.folder, "editor.log"), "wb")
         proc = subprocess.Popen([s.args.editor], cwd=s.folder, env=s.display.env,
-                                stdout=log, stderr=subprocess.STDOUT)
+                                stdout=log, stderr=subprocess.STDOUT, preexec_fn=default_signals)
         time.sleep(rng.uniform(0, 0.4))
         proc.send_signal(sig)
         rc = proc.wait(15)
@@ -108,7 +117,7 @@ def one_kill(s, rng, number):
         assert rc in (128 + sig, -sig), "%s: status %s\n%s" % (what, rc, log_of(s))
         check_recovery(s, None, what)
         return moment
-    ed = s.start_editor()
+    ed = s.start_editor(preexec=default_signals)
     painted = None
     if moment != "idle":
         painted = paint(s, ed, rng)
@@ -138,7 +147,7 @@ def title_follows_the_document(s, rng):
     """The title's file name and unsaved mark through a stroke, undo, redo,
     a save; then a quit with unsaved changes answered Y ends with 0 and
     leaves no recovery file."""
-    ed = s.start_editor()
+    ed = s.start_editor(preexec=default_signals)
     wait_until(lambda: ed.title().startswith("untitled - "), 5, "the untitled title")
     col, row = paint(s, ed, rng)
     wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
@@ -166,7 +175,11 @@ def title_follows_the_document(s, rng):
 
 
 def ignored_sigint_stays_ignored(s, rng):
-    ed = s.start_editor(preexec=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+    def ignore_sigint():
+        default_signals()
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+    ed = s.start_editor(preexec=ignore_sigint)
     painted = paint(s, ed, rng)
     ed.proc.send_signal(signal.SIGINT)
     time.sleep(1.0)
@@ -180,7 +193,7 @@ def ignored_sigint_stays_ignored(s, rng):
 def display_goes_away(s, rng, how):
     display = Display()
     try:
-        ed = s.start_editor(display=display)
+        ed = s.start_editor(display=display, preexec=default_signals)
         painted = paint(s, ed, rng)
         time.sleep(rng.uniform(0, 0.3))
         if how == "server":
