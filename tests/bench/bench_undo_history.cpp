@@ -7,10 +7,14 @@
  * (a tenth of its rooms redone), two unrelated worlds, and whole files of
  * noise (the worst case, far from anything the editor makes).  Counters:
  * arena_bytes (used at the end), kept (steps undo can reach), dropped (steps
- * the arena had to let go), fixed_bytes (all the history's memory).
+ * the arena had to let go), fixed_bytes (all the history's memory).  Last,
+ * what a pass spends when the autosave is due.
  */
 #include <benchmark/benchmark.h>
 
+#include "editor/recovery.h"
+#include "support/editor_fixture.h"
+#include "world/background_write.h"
 #include "world/undo_history.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -169,3 +173,31 @@ void BM_PassLookWithNoChange(benchmark::State &state) {
 BENCHMARK(BM_PassLookWithNoChange);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The autosave's share of a pass
+// ---------------------------------------------------------------------------
+
+// What the pass itself spends when an autosave is due: the world encoded
+// and handed to the writer thread (the write and its flush run beside it).
+void BM_AutosaveHandOff(benchmark::State &state) {
+    SampleFolder folder;
+    if (!folder.ok || !open_headless_editor()) {
+        state.SkipWithError("no headless editor");
+        return;
+    }
+    autosave_every_passes = 1;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        background_write_finish();
+        cell_table[n % ROOM_CELLS] = 17 + n % 200; // a change the file does not hold
+        n++;
+        state.ResumeTiming();
+        autosave_pass();
+    }
+    background_write_finish();
+    autosave_every_passes = AUTOSAVE_PASSES;
+    forget_recovery_file();
+}
+BENCHMARK(BM_AutosaveHandOff)->Unit(benchmark::kMicrosecond);
