@@ -7,7 +7,8 @@
  * acts in every pass (painting by dragging).  A quick drag moves the pointer
  * several cells between two passes, so while a button stays down every cell
  * on the straight line from the last cell painted to the new one is painted
- * too: a stroke has no gaps.  tool_mode 0 paints and erases; tool_mode 10,
+ * too: a stroke has no gaps.  A button let go and pressed again between two
+ * passes starts a new stroke.  tool_mode 0 paints and erases; tool_mode 10,
  * armed by the X key, turns the next left click into a mark recorded in the
  * room's property slots.  The marking click never paints: the button that
  * made it must be let go before painting starts again.
@@ -85,7 +86,12 @@ static void stroke_to_pointer(int32_t value) {
 // Paints, erases, hands over the start click, or ends marking, by the
 // buttons held now.
 void handle_mouse_buttons() {
-    if (mark_click_held && !left_down())
+    // A button let go since the last mouse step ends the stroke even when it
+    // is down again now: two quick clicks are two cells, not a line.
+    int released = host_take_releases();
+    if (released)
+        stroke_active = false;
+    if (mark_click_held && (!left_down() || (released & BUTTON_LEFT)))
         mark_click_held = false;
     bool painting = tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE && !mark_click_held;
     if (painting && (left_down() || right_down())) {

@@ -75,6 +75,11 @@ bool host_pointer_over_room();
 // bit 1 right), for clicks on the strips.  Sampled with the pointer.
 int host_picture_buttons();
 
+// The buttons (bit 0 left, bit 1 right) let go at least once, as taken in
+// by the samples since the last call: a release and a new press between two
+// samples leave host_buttons down, and only this tells the two clicks apart.
+int host_take_releases();
+
 // Mouse-wheel notches turned since the last call: positive towards the user
 // (down), negative away from the user (up).
 int host_take_wheel();

@@ -40,6 +40,7 @@ static int reported_x, reported_y;
 static bool reported_over_room = true;
 static bool pointer_reported;
 static int latched_buttons;
+static int reported_releases, sampled_releases; // buttons let go, before and after a sample
 static bool over_room = true;
 static int wheel_notches;
 static bool close_request;
@@ -96,6 +97,7 @@ void script_reset() {
     reported_over_room = over_room = true;
     pointer_reported = false;
     latched_buttons = 0;
+    reported_releases = sampled_releases = 0;
     wheel_notches = 0;
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
@@ -159,6 +161,7 @@ void script_pointer_pixel(int x, int y) {
 void script_wheel(int notches) { wheel_notches += notches; }
 
 void script_buttons(int buttons) {
+    reported_releases |= reported_buttons & ~buttons;
     reported_buttons = buttons;
     pointer_reported = true;
 }
@@ -219,6 +222,8 @@ void host_sample_pointer() {
     pointer_y = reported_y;
     over_room = reported_over_room;
     latched_buttons = reported_buttons & 3;
+    sampled_releases |= reported_releases & 3;
+    reported_releases = 0;
     script_system_cursor_shown = !over_room;
 }
 
@@ -230,6 +235,13 @@ int host_buttons() { return over_room ? latched_buttons : 0; }
 
 // The buttons wherever the pointer is.
 int host_picture_buttons() { return latched_buttons; }
+
+// The buttons let go by the samples since the last call.
+int host_take_releases() {
+    int released = sampled_releases;
+    sampled_releases = 0;
+    return released;
+}
 
 // The notches the script turned since the last call.
 int host_take_wheel() {

@@ -113,6 +113,7 @@ static char key_held[KEY_MAX];
 static std::deque<int> key_buffer;
 static int reported_x = 0, reported_y = 0, reported_b = 0; // as the mouse last reported
 static int seen_x = -1, seen_y = -1, seen_b = -1;
+static int reported_releases = 0, sampled_releases = 0; // buttons let go, before and after a sample
 static int latched_buttons = 0;
 static bool over_room = true;
 static int wheel_notches = 0;       // towards the user, since the last take
@@ -254,10 +255,12 @@ static void take_in(const SDL_Event &e) {
                                                          : 0;
         reported_x = e.button.x;
         reported_y = e.button.y;
-        if (e.type == SDL_MOUSEBUTTONDOWN)
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
             reported_b |= bit;
-        else
+        } else {
             reported_b &= ~bit;
+            reported_releases |= bit;
+        }
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -665,6 +668,8 @@ static int picture_pixel(int window_pixel) {
 
 void host_sample_pointer() {
     int x = reported_x, y = reported_y, b = reported_b;
+    sampled_releases |= reported_releases & 3;
+    reported_releases = 0;
     if (x == seen_x && y == seen_y && b == seen_b)
         return;
     seen_x = x;
@@ -678,6 +683,12 @@ void host_sample_pointer() {
     over_room = p.over_room;
     latched_buttons = b & 3;
     show_system_cursor(!over_room);
+}
+
+int host_take_releases() {
+    int released = sampled_releases;
+    sampled_releases = 0;
+    return released;
 }
 
 int host_take_wheel() {

@@ -103,6 +103,20 @@ TEST_F(EditorTest, AStrokeEndsWhenItsButtonIsLetGoOrTheRoomChanges) {
     mouse(8, 3, 0);
     pass();
     EXPECT_EQ(cells_holding(current_tile).size(), 2u);
+    // Let go and pressed again between two passes (a quick second click, or
+    // a pass slowed down): the button is down at both passes, yet these are
+    // two clicks, not a line.
+    mouse(2, 6, LEFT);
+    pass();
+    mouse(2, 6, 0);
+    mouse(8, 6, LEFT);
+    pass();
+    mouse(8, 6, 0);
+    pass();
+    EXPECT_EQ(cells_holding(current_tile).size(), 4u);
+    EXPECT_EQ(cell_at(2, 6), current_tile);
+    EXPECT_EQ(cell_at(8, 6), current_tile);
+    cell_at(2, 6) = cell_at(8, 6) = 0;
     // Erasing is a stroke too, and the room view shows the stroke.
     mouse(1, 3, RIGHT);
     pass();
