@@ -49,6 +49,8 @@ static void take_as_saved(const char *name) {
 void note_world_saved(const char *name) { take_as_saved(name); }
 void note_world_loaded(const char *name) { take_as_saved(name); }
 
+void mark_world_saved() { saved_serial = history_state_serial(); }
+
 void reset_document_state() {
     path[0] = '\0';
     saved_serial = history_state_serial();

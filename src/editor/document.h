@@ -30,3 +30,6 @@ void note_world_loaded(const char *path);
 // Takes the world as it stands as the saved state without a name (start-up,
 // after the tables get their start values).
 void reset_document_state();
+
+// Takes the world as it stands as the saved state, the name kept.
+void mark_world_saved();

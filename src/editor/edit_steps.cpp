@@ -44,6 +44,11 @@ void reset_edit_steps() {
     reset_document_state();
 }
 
+void start_history_here() {
+    history_reset();
+    mark_world_saved();
+}
+
 // ---------------------------------------------------------------------------
 // Undo and redo
 // ---------------------------------------------------------------------------

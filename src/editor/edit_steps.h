@@ -36,3 +36,7 @@ void settle_step();
 // A fresh history with the world as it stands as its start, and the
 // document's saved state with it.
 void reset_edit_steps();
+
+// The same, the document's name kept: the world loaded at start-up is where
+// the history begins, not a step undo could take back.
+void start_history_here();

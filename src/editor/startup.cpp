@@ -94,7 +94,9 @@ int open_editor(const std::string &data_dir, const char *world) {
     }
     if (!open_editor_display(data_dir))
         return 1;
-    if (world && !load_world_file(world)) {
+    if (world && load_world_file(world))
+        start_history_here();
+    else if (world) {
         // Changed since it was checked: the editor runs on the empty world
         // and the prompt line says the load failed, as after KEY_L.
         report_world_fault(world);

@@ -9,11 +9,14 @@
 #include "support/screen_text.h"
 #include "support/wizard_fixture.h"
 
+#include "assets/datafiles.h"
 #include "editor/document.h"
 #include "editor/main_loop.h"
+#include "editor/startup.h"
 #include "editor/text_entry.h"
 #include "world/undo_history.h"
 #include "world/world.h"
+#include "world/world_file.h"
 
 #include <cstring>
 #include <functional>
@@ -384,6 +387,29 @@ TEST_F(EditStepsTest, TheQuitQuestionSaysWhenTheWorldIsNotSaved) {
         script_release_all_keys();
         EXPECT_TRUE(quit_confirmed);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The world named on the command line is where the history starts.
+class StartWorldTest : public EditStepsTest {};
+
+TEST_F(StartWorldTest, TheWorldLoadedAtStartUpIsNoStepToTakeBack) {
+    cell_table[3 * ROOM_BLOCK + 5] = 77;
+    ASSERT_TRUE(write_world_file("castle.rom"));
+    script_reset();
+    unload_datafiles();
+    ASSERT_EQ(open_editor("", "castle.rom"), 0);
+    pass();
+    EXPECT_FALSE(world_has_unsaved_changes());
+    EXPECT_STREQ(world_title_name(), "castle.rom");
+    EXPECT_EQ(history_undo_steps(), 0);
+    undo();
+    EXPECT_EQ(cell_table[3 * ROOM_BLOCK + 5], 77);
+    EXPECT_STREQ(world_title_name(), "castle.rom");
+    EXPECT_FALSE(world_has_unsaved_changes());
 }
 
 } // namespace
