@@ -157,7 +157,8 @@ int pacing_wait(int wait_ms) {
     int64_t end = pacing_editor_now() + wait_us;
     virtual_us = end;
     int64_t now = clock_now();
-    if (end > now || now - last_look_us >= LOOK_EVERY_US)
+    // A sleep looks for input itself; catching up looks now and then.
+    if (end <= now && now - last_look_us >= LOOK_EVERY_US)
         look();
     if (end > now) {
         platform->show();
@@ -173,7 +174,8 @@ int pacing_wait(int wait_ms) {
                 break;
             pacing_sleeps++;
             platform->sleep(until + lost_us);
-            int64_t late = clock_now() - until;
+            last_look_us = clock_now();
+            int64_t late = last_look_us - until;
             if (late > MOST_BEHIND_US)
                 lose_time(late);
         }
