@@ -11,7 +11,10 @@ long pacing_waits = 0;
 long pacing_sleeps = 0;
 
 enum : int64_t {
-    FRAME_US = 16000,        // the shortest time between two presents of a pass
+    FRAME_US = 16000,        // the shortest time between two presents after input
+    ANIMATION_FRAME_US = 48000, // ... with no input since the last one: only
+                             // the palette animation can have moved, and it
+                             // reads as well at a third of the display's rate
     SEEN_WAIT_MS = 40,       // waits this long show the picture first
     WAKE_LATE_US = 1000,     // wake this much after a present is due, so that
                              // the work of the passes before it is caught up
@@ -79,8 +82,11 @@ void pacing_start(const PacingPlatform *p) {
     pacing_waits = pacing_sleeps = 0;
 }
 
+// The shortest time from the last present to the next.
+static int64_t frame_us() { return input_since_present ? FRAME_US : ANIMATION_FRAME_US; }
+
 bool pacing_present_due(int wait_ms) {
-    return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - last_present_us >= FRAME_US;
+    return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - last_present_us >= frame_us();
 }
 
 void pacing_presented(bool showed_something) {
@@ -144,7 +150,7 @@ void pacing_next_input() {
 // this one (ending at `end`, `wait_us` long): the first wait to begin a
 // frame after the last present.
 static int64_t next_present(int64_t end, int64_t wait_us) {
-    int64_t due = last_present_us + FRAME_US;
+    int64_t due = last_present_us + frame_us();
     if (end >= due || wait_us <= 0)
         return end;
     return end + (due - end + wait_us - 1) / wait_us * wait_us;

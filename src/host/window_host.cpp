@@ -70,6 +70,8 @@ int pointer_y = 0;
 enum {
     YIELD_MS = 1,          // a question loop's look at the keys
     KEY_LOOK_MS = 50,      // the longest sleep: an end asked for is seen this soon
+    X_LOOK_MS = 250,       // ... on X11, where a signal ends the poll at once and
+                           // only one that lands just before it waits this long
     KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
     ENTRY_WORDS = PAL_SIZE / 64,
 };
@@ -349,7 +351,7 @@ static void end_if_asked();
 // soon: it is thrown from here, out of whatever wait is sleeping.
 static void sleep_for_input(int64_t until) {
     end_if_asked();
-    int timeout_ms = KEY_LOOK_MS;
+    int timeout_ms = x_display ? X_LOOK_MS : KEY_LOOK_MS;
     if (until >= 0) {
         int64_t left = until - clock_us();
         if (left <= 0)

@@ -10,6 +10,7 @@
 #include "file_io.h"
 
 #include <condition_variable>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -43,14 +44,21 @@ bool background_write(const char *path, const unsigned char *bytes, size_t n) {
     std::strcpy(path_copy, path);
     length = n;
     running = true;
+    // The writer takes no signals: they are the main thread's to handle, and
+    // one delivered here would not wake it from its sleep.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    bool started = true;
     try {
         std::thread(write_in_background).detach();
     } catch (const std::system_error &) {
         // No thread to be had: the write waits for the next chance.
         running = false;
-        return false;
+        started = false;
     }
-    return true;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
 }
 
 bool background_write_running() {
