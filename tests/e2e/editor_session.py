@@ -340,3 +340,12 @@ class Session:
         if not self.args.keep:
             shutil.rmtree(self.folder, ignore_errors=True)
         return False
+
+
+def report(failures):
+    """Prints the failures found, one a line, or "ok"; the test's exit status."""
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("ok")
+    return 0

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from editor_session import Display, Editor, close_to, parse_args, read_palette
+from editor_session import Display, Editor, close_to, parse_args, report, read_palette
 
 WORLD_SIZE = 68810
 ROOM_BLOCK = 1000
@@ -145,11 +145,7 @@ def main():
             editor.close()
         display.close()
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("ok")
-    return 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-from editor_session import Display, parse_args
+from editor_session import Display, parse_args, report
 
 
 def objects(data):
@@ -115,11 +115,7 @@ def main():
                 shutil.rmtree(folder, ignore_errors=True)
     finally:
         display.close()
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("ok")
-    return 0
+    return report(failures)
 
 
 if __name__ == "__main__":

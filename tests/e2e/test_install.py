@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from editor_session import Display, Editor, parse_args
+from editor_session import Display, Editor, parse_args, report
 
 PROGRAMS = ["roomedit", "make-sample-data", "worldtool", "artpack"]
 ICON_SIZES = [16, 32, 48, 64, 128, 256]
@@ -123,11 +123,7 @@ def main():
         if display:
             display.close()
         shutil.rmtree(prefix, ignore_errors=True)
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("ok")
-    return 0
+    return report(failures)
 
 
 if __name__ == "__main__":
