@@ -35,10 +35,7 @@ static const char FILE_NAME[] = "fuzz.rom";
 
 // KEY_L with the name typed and Enter, in one pass.
 static void load_through_the_command() {
-    std::vector<int> keys;
-    for (const char *p = FILE_NAME; *p; p++)
-        keys.push_back(key_of(*p));
-    keys.push_back(enter_key());
+    std::vector<int> keys = line_keys(FILE_NAME);
     press_command(KEY_L);
     // Over unsaved changes the load asks first: Y, held from the start.
     if (world_has_unsaved_changes())

@@ -12,7 +12,10 @@
 #include "sample_data.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -27,6 +30,18 @@ void remove_folder(const std::string &dir) {
     std::error_code ignored;
     if (!dir.empty())
         std::filesystem::remove_all(dir, ignored);
+}
+
+std::vector<std::string> entries_of(const std::string &dir) {
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::vector<unsigned char> read_file(const std::string &path) {
@@ -105,6 +120,14 @@ void EditorTest::TearDown() {
 }
 
 void EditorTest::pass() { run_pass(); }
+
+void EditorTest::pass_holding(std::initializer_list<int> keys) {
+    for (int k : keys)
+        script_key(k, true);
+    pass();
+    for (int k : keys)
+        script_key(k, false);
+}
 
 void EditorTest::pass_until_idle(int limit) {
     for (int i = 0; i < limit; i++) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,18 @@ struct SampleFolder {
 // Opens the headless editor on the current folder from a clean start.
 bool open_headless_editor();
 
+// The names in a folder, "." and ".." left out, sorted.
+std::vector<std::string> entries_of(const std::string &dir);
+
 // The bytes of a file ("" if it cannot be read) and writing one.
 std::vector<unsigned char> read_file(const std::string &path);
 bool write_file(const std::string &path, const std::vector<unsigned char> &bytes);
 
 class EditorTest : public ::testing::Test {
+  public: // table cases call it through a reference
+    // One pass with `keys` held from its start to its end.
+    void pass_holding(std::initializer_list<int> keys);
+
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -29,6 +29,14 @@ void entry_keys(const std::vector<int> &values) {
     };
 }
 
+std::vector<int> line_keys(const std::string &text) {
+    std::vector<int> values;
+    for (char c : text)
+        values.push_back(key_of(c));
+    values.push_back(enter_key());
+    return values;
+}
+
 void entry_keys(const char *text) {
     std::vector<int> values;
     for (const char *p = text; *p; p++)

@@ -6,11 +6,14 @@
  */
 #pragma once
 
+#include <string>
 #include <vector>
 
 // Key values as host_readkey gives them: (scan code << 8) | character.
 int key_of(char c);
 int enter_key();
+// The key values of `text`, then Enter: a line typed into an entry.
+std::vector<int> line_keys(const std::string &text);
 int arrow_key();
 int backspace_key();
 

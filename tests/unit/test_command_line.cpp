@@ -208,10 +208,7 @@ TEST_F(DataFolderTest, SavesNeverReachTheDatafilesFolder) {
     std::vector<unsigned char> panel = read_file("d/rope.dat");
     std::vector<unsigned char> name = read_file("d/empty.rom");
     for (const char *typed : {"d/rope.dat", "d/empty.rom", "./d/rope.dat"}) {
-        std::vector<int> keys;
-        for (const char *p = typed; *p; p++)
-            keys.push_back(key_of(*p));
-        keys.push_back(enter_key());
+        std::vector<int> keys = line_keys(typed);
         press_command(KEY_S);
         entry_keys(keys);
         save_world();

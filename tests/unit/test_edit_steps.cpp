@@ -57,14 +57,6 @@ class EditStepsTest : public WizardTest {
     }
 
   public: // the table cases below call these through a reference
-    // One pass with `keys` held from its start to its end.
-    void pass_holding(std::initializer_list<int> keys) {
-        for (int k : keys)
-            script_key(k, true);
-        pass();
-        for (int k : keys)
-            script_key(k, false);
-    }
     void undo() { pass_holding({KEY_LCONTROL, KEY_Z}); }
     void redo() { pass_holding({KEY_RCONTROL, KEY_Y}); }
     void redo_with_shift() { pass_holding({KEY_LCONTROL, KEY_LSHIFT, KEY_Z}); }
@@ -93,10 +85,7 @@ class EditStepsTest : public WizardTest {
     void name_as(const char *name) {
         std::string text(name);
         text.resize(ROOM_NAME_KEYS, 'x');
-        std::vector<int> keys;
-        for (char c : text)
-            keys.push_back(key_of(c));
-        keys.push_back(enter_key());
+        std::vector<int> keys = line_keys(text);
         press_command(KEY_N);
         entry_keys(keys);
         pass();
@@ -106,10 +95,7 @@ class EditStepsTest : public WizardTest {
     // KEY_S or KEY_L with `typed` and Enter; `answer` held too (for a load's
     // question), 0 for none.
     void file_command(int scancode, const char *typed, int answer = 0) {
-        std::vector<int> keys;
-        for (const char *p = typed; *p; p++)
-            keys.push_back(key_of(*p));
-        keys.push_back(enter_key());
+        std::vector<int> keys = line_keys(typed);
         press_command(scancode);
         if (answer) {
             script_key(answer, true);

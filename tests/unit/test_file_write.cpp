@@ -26,18 +26,6 @@ enum { NOBODY = 65534 };
 const std::vector<unsigned char> OLD(700, 'o');
 const std::vector<unsigned char> NEW(1500, 'n');
 
-std::vector<std::string> entries_of(const std::string &dir) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // 0 when written, else why not.
 int write_new(const char *path, WriteLinks links = WRITE_THROUGH_LINK) {
     return write_file_safely(path, NEW.data(), NEW.size(), links) ? 0 : file_fault;

@@ -21,14 +21,6 @@ class MainLoopTest : public EditorTest {
         script_waits.clear();
     }
 
-    // Runs one pass with `keys` held from its start to its end.
-    void pass_holding(std::initializer_list<int> keys) {
-        for (int k : keys)
-            script_key(k, true);
-        pass();
-        for (int k : keys)
-            script_key(k, false);
-    }
 };
 
 struct KeyCase {

@@ -51,10 +51,7 @@ std::vector<int> beside_the_line() {
 
 // KEY_L through the loop with `typed` and Enter for its entry.
 void load_through_the_loop(const std::string &typed) {
-    std::vector<int> keys;
-    for (char c : typed)
-        keys.push_back(key_of(c));
-    keys.push_back(enter_key());
+    std::vector<int> keys = line_keys(typed);
     press_command(KEY_L);
     entry_keys(keys);
     run_pass();

@@ -42,10 +42,7 @@ class RecoveryTest : public EditorTest {
 
     // KEY_S with `typed` and Enter.
     void save_as(const char *typed) {
-        std::vector<int> keys;
-        for (const char *p = typed; *p; p++)
-            keys.push_back(key_of(*p));
-        keys.push_back(enter_key());
+        std::vector<int> keys = line_keys(typed);
         press_command(KEY_S);
         entry_keys(keys);
         pass();
@@ -213,10 +210,7 @@ TEST_F(RecoveryAtStartTest, TheNextStartSaysAFileIsThereAndHowToLoadIt) {
     ASSERT_EQ(open_editor(), 0);
     EXPECT_TRUE(shows_text(0, 140, "Recover: L, type castle.rcv", 69));
     // And L with that name loads it.
-    std::vector<int> keys;
-    for (char c : std::string("castle.rcv"))
-        keys.push_back(key_of(c));
-    keys.push_back(enter_key());
+    std::vector<int> keys = line_keys("castle.rcv");
     run_pass();
     press_command(KEY_L);
     entry_keys(keys);

@@ -123,10 +123,7 @@ TEST_F(EditorTest, TitleNamesTheFileSavedAndMarksChangesSinceThen) {
     script_buttons(0);
     pass();
     ASSERT_EQ(script_title.rfind("untitled* - room 0 - ", 0), 0u) << script_title;
-    std::vector<int> keys;
-    for (char c : std::string("castle.rom"))
-        keys.push_back(key_of(c));
-    keys.push_back(enter_key());
+    std::vector<int> keys = line_keys("castle.rom");
     press_command(KEY_S);
     entry_keys(keys);
     pass();

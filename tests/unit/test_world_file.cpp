@@ -48,18 +48,6 @@ struct WorldCopy {
     }
 };
 
-std::vector<std::string> entries_of(const std::string &dir) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // "Can't save NAME: why" as the prompt line shows it: the whole 32-cell
 // line, the name left out where it does not fit.
 std::string failure_line(const char *verb, const std::string &typed, const std::string &why) {
@@ -102,10 +90,7 @@ class WorldFileTest : public EditorTest {
     // without waiting) is answered with `answer` tapped, and its text kept in
     // `asked`.
     void command_through_the_loop(int scancode, const std::string &typed, int answer = 0) {
-        std::vector<int> keys;
-        for (char c : typed)
-            keys.push_back(key_of(c));
-        keys.push_back(enter_key());
+        std::vector<int> keys = line_keys(typed);
         press_command(scancode);
         // A load over unsaved changes asks first; these tests answer Y
         // (let go while that question waits for its release).
