@@ -6,8 +6,10 @@
  * file and the world tool use (the option as stored, 0 for key 1; the frame
  * as the monsters.dat entry).
  *
- * The title is built after every pass wait and handed to the host only when
- * it changed, so it is set once per change and never more often.
+ * The title is looked at after every pass wait and handed to the host only
+ * when it changed, so it is set once per change and never more often.  The
+ * look compares the facts the title shows, not the text: formatting it
+ * several times a pass was most of what an idle pass cost.
  */
 #include "window_title.h"
 
@@ -22,7 +24,17 @@ enum { TITLE_SIZE = 200, MARK_TAG_SET = 32 };
 
 static const char EDITOR_NAME[] = "Room Editor";
 
-static char last_title[TITLE_SIZE];
+enum { NAME_SHOWN = 256 }; // a file name's longest, and its end
+
+// What the title shows, as numbers and the file name.
+struct TitleFacts {
+    char name[NAME_SHOWN];
+    bool unsaved;
+    int room, tile, frame, background, option, mark_tag, mark_col, mark_row;
+};
+
+static TitleFacts last_facts;
+static bool title_set = false;
 
 // ---------------------------------------------------------------------------
 // The parts
@@ -58,15 +70,33 @@ void format_window_title(char *out, size_t size) {
                   EDITOR_NAME);
 }
 
-// The title to the host when it changed.
+// The facts of the editor's present state.
+static void gather_title_facts(TitleFacts *f) {
+    std::memset(f, 0, sizeof *f);
+    std::strncpy(f->name, world_title_name(), sizeof f->name - 1);
+    f->unsaved = world_has_unsaved_changes();
+    f->room = room_number();
+    f->tile = (int)current_tile;
+    f->frame = (int)current_monster;
+    f->background = (int)room_slot(SLOT_BACKGROUND);
+    f->option = (int)room_slot(SLOT_ROOM_OPTION);
+    f->mark_tag = (int)room_slot(SLOT_MARK_TAG);
+    f->mark_col = (int)room_slot(SLOT_MARK_COL);
+    f->mark_row = (int)room_slot(SLOT_MARK_ROW);
+}
+
+// The title to the host when what it shows changed.
 void update_window_title() {
+    TitleFacts now;
+    gather_title_facts(&now);
+    if (title_set && std::memcmp(&now, &last_facts, sizeof now) == 0)
+        return;
+    last_facts = now;
+    title_set = true;
     char title[TITLE_SIZE];
     format_window_title(title, sizeof title);
-    if (std::strcmp(title, last_title) == 0)
-        return;
-    std::memcpy(last_title, title, sizeof title);
     host_set_title(title);
 }
 
 // No title set yet.
-void reset_window_title() { last_title[0] = '\0'; }
+void reset_window_title() { title_set = false; }

@@ -12,9 +12,13 @@ long pacing_sleeps = 0;
 
 enum : int64_t {
     FRAME_US = 16000,        // the shortest time between two presents after input
-    ANIMATION_FRAME_US = 48000, // ... with no input since the last one: only
-                             // the palette animation can have moved, and it
-                             // reads as well at a third of the display's rate
+    ANIMATION_FRAME_US = 82500, // ... with no input since the last one: only
+                             // the palette animation can have moved.  It
+                             // takes a step every 5 ms pass and repeats
+                             // after eight; this is the 17th pass, two
+                             // cycles and a step, so each such present
+                             // shows the cycle's next step: the animation
+                             // is seen in order, about 12 steps a second
     SEEN_WAIT_MS = 40,       // waits this long show the picture first
     WAKE_LATE_US = 1000,     // wake this much after a present is due, so that
                              // the work of the passes before it is caught up

@@ -78,12 +78,17 @@ const Region REGIONS[] = {
 };
 
 
+// Copies room r's neighbour slots from the tables into the base.
+static void take_room_neighbours_into_base(int r) {
+    int32_t *base_cells = reinterpret_cast<int32_t *>(base + CELL_AT);
+    for (int slot : NEIGHBOUR_SLOTS)
+        base_cells[r * ROOM_BLOCK + slot] = cell_table[r * ROOM_BLOCK + slot];
+}
+
 // Copies the neighbour slots of every room from the tables into the base.
 void take_neighbours_into_base() {
-    int32_t *base_cells = reinterpret_cast<int32_t *>(base + CELL_AT);
     for (int r = 0; r < ROOM_COUNT; r++)
-        for (int slot : NEIGHBOUR_SLOTS)
-            base_cells[r * ROOM_BLOCK + slot] = cell_table[r * ROOM_BLOCK + slot];
+        take_room_neighbours_into_base(r);
 }
 
 // True when the tables differ from the base anywhere.
@@ -248,7 +253,8 @@ bool history_record(int room) {
 bool history_room_differs(int room) {
     if (room < 0 || room >= ROOM_COUNT)
         return false;
-    take_neighbours_into_base();
+    // Only this room's block is compared (this runs several times a pass).
+    take_room_neighbours_into_base(room);
     size_t block = (size_t)room * ROOM_BLOCK * sizeof(int32_t);
     size_t monsters = (size_t)room * MONSTER_ROOM_STRIDE * sizeof(int32_t);
     size_t monster_bytes = (MONSTER_ROOM_STRIDE + MONSTER_FIELDS) * sizeof(int32_t);

@@ -153,4 +153,36 @@ TEST_F(PacingTest, SleptIdlePassesEndAsTheSameInputPassByPass) {
     }
 }
 
+// At rest with the animation in view the editor presents only for it: each
+// present shows the next step of the palette cycle, so the animation is
+// seen in order, and there are far fewer presents than passes.
+TEST_F(PacingTest, PresentsAtRestShowTheAnimationStepByStep) {
+    enum : int64_t { REST_FROM_US = 500000, REST_UNTIL_US = 3000000, CYCLE_STEPS = 8 };
+    for (int64_t work_us : {0, 40, 150}) {
+        SCOPED_TRACE("work between waits " + std::to_string(work_us) + " us");
+        ASSERT_TRUE(open_headless_editor());
+        script_pointer(31, 15);
+        script_start_pacing(work_us);
+        std::vector<int> shown; // the palette counter at each present
+        long presents_before = script_presents, passes = 0;
+        script_on_wait = [&](int) {
+            if (script_presents != presents_before && script_editor_clock_us() >= REST_FROM_US)
+                shown.push_back(palette_cycle);
+            presents_before = script_presents;
+        };
+        while (script_editor_clock_us() < REST_UNTIL_US) {
+            run_pass();
+            passes++;
+        }
+        script_on_wait = nullptr;
+        script_stop_pacing();
+
+        ASSERT_TRUE(animated_colours_in_view());
+        ASSERT_GT(shown.size(), 10u);
+        for (size_t i = 1; i < shown.size(); i++)
+            EXPECT_EQ((shown[i - 1] + 1) % CYCLE_STEPS, shown[i]) << "present " << i;
+        EXPECT_LT((long)shown.size() * 12, passes);
+    }
+}
+
 } // namespace
