@@ -37,38 +37,8 @@ static TitleFacts last_facts;
 static bool title_set = false;
 
 // ---------------------------------------------------------------------------
-// The parts
+// The facts and their text
 // ---------------------------------------------------------------------------
-
-// The world's file name ("untitled" before any save or load), marked with
-// "*" while the world differs from what the last save or load left.
-static void format_world_label(char *out, size_t size) {
-    std::snprintf(out, size, "%s%s", world_title_name(), world_has_unsaved_changes() ? "*" : "");
-}
-
-// "mark C,R" once a mark was clicked in the current room, else "mark none".
-static void format_mark(char *out, size_t size) {
-    if (room_slot(SLOT_MARK_TAG) == MARK_TAG_SET)
-        std::snprintf(out, size, "mark %d,%d", (int)room_slot(SLOT_MARK_COL),
-                      (int)room_slot(SLOT_MARK_ROW));
-    else
-        std::snprintf(out, size, "mark none");
-}
-
-// ---------------------------------------------------------------------------
-// The title
-// ---------------------------------------------------------------------------
-
-// File, room, tile, frame, background, option, mark and the editor's name.
-void format_window_title(char *out, size_t size) {
-    char label[64], mark[32];
-    format_world_label(label, sizeof label);
-    format_mark(mark, sizeof mark);
-    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s - %s",
-                  label, room_number(), (int)current_tile, (int)current_monster,
-                  (int)room_slot(SLOT_BACKGROUND), (int)room_slot(SLOT_ROOM_OPTION), mark,
-                  EDITOR_NAME);
-}
 
 // The facts of the editor's present state.
 static void gather_title_facts(TitleFacts *f) {
@@ -85,6 +55,36 @@ static void gather_title_facts(TitleFacts *f) {
     f->mark_row = (int)room_slot(SLOT_MARK_ROW);
 }
 
+// File, room, tile, frame, background, option, mark and the editor's name.
+// The file name ("untitled" before any save or load) is marked with "*"
+// while the world differs from what the last save or load left; the mark
+// reads "mark C,R" once one was clicked in the room, else "mark none".
+static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
+    // The label keeps its first 63 characters, the "*" among them.
+    char label[64], mark[32];
+    size_t n = strnlen(f.name, sizeof label - 1);
+    std::memcpy(label, f.name, n);
+    if (f.unsaved && n < sizeof label - 1)
+        label[n++] = '*';
+    label[n] = '\0';
+    if (f.mark_tag == MARK_TAG_SET)
+        std::snprintf(mark, sizeof mark, "mark %d,%d", f.mark_col, f.mark_row);
+    else
+        std::snprintf(mark, sizeof mark, "mark none");
+    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s - %s",
+                  label, f.room, f.tile, f.frame, f.background, f.option, mark, EDITOR_NAME);
+}
+
+// ---------------------------------------------------------------------------
+// The title
+// ---------------------------------------------------------------------------
+
+void format_window_title(char *out, size_t size) {
+    TitleFacts now;
+    gather_title_facts(&now);
+    format_title_facts(now, out, size);
+}
+
 // The title to the host when what it shows changed.
 void update_window_title() {
     TitleFacts now;
@@ -94,7 +94,7 @@ void update_window_title() {
     last_facts = now;
     title_set = true;
     char title[TITLE_SIZE];
-    format_window_title(title, sizeof title);
+    format_title_facts(now, title, sizeof title);
     host_set_title(title);
 }
 

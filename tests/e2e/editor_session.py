@@ -152,6 +152,11 @@ def close_to(rgb, want, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
 
 
+def prompt_shows(picture, colour):
+    """Whether the prompt line's first 112 pixels show `colour`."""
+    return any(close_to(picture[140 + y][x], colour) for y in range(8) for x in range(0, 112))
+
+
 # ---------------------------------------------------------------------------
 # The editor
 # ---------------------------------------------------------------------------
@@ -340,6 +345,16 @@ class Session:
         if not self.args.keep:
             shutil.rmtree(self.folder, ignore_errors=True)
         return False
+
+
+def quit_editor(ed, s):
+    """Esc asks, Y (held past the question's 500 ms) ends the editor with status 0."""
+    ed.key("Escape", 60)
+    ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68)) for x in range(0, 160)),
+                        5, "the quit question")
+    ed.key("y", 700)
+    status = ed.wait_exit(10)
+    assert status == 0, status
 
 
 def report(failures):

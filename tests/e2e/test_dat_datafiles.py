@@ -12,7 +12,7 @@ import shutil
 import sys
 import tempfile
 
-from editor_session import Editor, Session, close_to, parse_args
+from editor_session import Editor, Session, parse_args, quit_editor
 
 SETS = ["plain", "objects-compressed", "file-compressed", "file-compressed-stripped"]
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "dat")
@@ -27,15 +27,6 @@ AREAS = [(0, 140, 360, 190), (305, 0, 341, 181), (260, 0, 289, 16)]
 def picture_areas(picture):
     return [[picture[y][x] for y in range(y0, y1) for x in range(x0, x1)]
             for x0, y0, x1, y1 in AREAS]
-
-
-def quit_editor(ed, s):
-    ed.key("Escape", 60)
-    ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68)) for x in range(0, 160)),
-                        5, "the quit question")
-    ed.key("y", 700)
-    status = ed.wait_exit(10)
-    assert status == 0, status
 
 
 def main():

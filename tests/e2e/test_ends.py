@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-from editor_session import Display, Session, close_to, wait_until
+from editor_session import Display, Session, prompt_shows, wait_until
 
 TILE = 26                     # the strip's first tile, what a click paints
 RECOVERY = "untitled.rcv"
@@ -93,10 +93,6 @@ def paint(s, ed, rng):
     ed.click(1, 60)
     ed.wait_for_picture(lambda p: cell(p, col, row) != [black] * 64, 5, "the painted cell")
     return (col, row)
-
-
-def prompt_shows(picture, colour):
-    return any(close_to(picture[140 + y][x], colour) for y in range(8) for x in range(0, 112))
 
 
 def one_kill(s, rng, number):

@@ -6,17 +6,13 @@ load the file and see the same room.
 import os
 import sys
 
-from editor_session import Session, close_to, parse_args, wait_until
+from editor_session import Session, parse_args, prompt_shows, wait_until
 
 WORLD_SIZE = 68810
 
 
 def cell(picture, col, row):
     return [picture[row * 8 + y][col * 8 + x] for y in range(8) for x in range(8)]
-
-
-def prompt_shows(picture, colour):
-    return any(close_to(picture[140 + y][x], colour) for y in range(8) for x in range(0, 112))
 
 
 def main():

@@ -5,7 +5,7 @@ editor with status 0.
 """
 import sys
 
-from editor_session import Session, close_to, parse_args
+from editor_session import Session, close_to, parse_args, quit_editor
 
 
 def main():
@@ -28,14 +28,7 @@ def main():
             and [p[16 + y][270 + x] for y in range(128) for x in range(8)] != strip_before,
             5, "the tile strip to page on")
 
-        # Esc asks, Y ends the editor with status 0.
-        ed.key("Escape", 60)
-        ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68)) for x in range(0, 160)),
-                            5, "the quit question")
-        # The editor looks at the answer only after 500 ms: hold Y past that.
-        ed.key("y", 700)
-        status = ed.wait_exit(10)
-        assert status == 0, status
+        quit_editor(ed, s)
     print("ok")
 
 
