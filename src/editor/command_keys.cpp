@@ -13,12 +13,19 @@
 #include "editor/file_commands.h"
 #include "editor/main_loop.h"
 #include "editor/questions.h"
-#include "editor/strips.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "world/world.h"
 
 enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, TILE_PAGE = 16, COLOUR_MASK = 0xFF };
+
+// ---------------------------------------------------------------------------
+// Modifier keys
+// ---------------------------------------------------------------------------
+
+bool shift_held() { return host_key(KEY_LSHIFT) || host_key(KEY_RSHIFT); }
+
+bool control_held() { return host_key(KEY_LCONTROL) || host_key(KEY_RCONTROL); }
 
 // How far Q and A page the tile strip: one tile, or with Shift the whole
 // strip of sixteen (254 tiles take 15 presses instead of 237).

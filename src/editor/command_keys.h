@@ -6,3 +6,10 @@
 // Step 7 of the main loop.  Returns the step the loop goes to (a LoopStep),
 // STEP_NONE to go on to the mouse step, or STEP_QUIT.
 int command_keys();
+
+// Either Shift key held: the tile keys page by a whole strip, Ctrl+Shift+Z
+// redoes.
+bool shift_held();
+
+// Either Ctrl key held: the undo keys.
+bool control_held();

@@ -9,6 +9,7 @@
  */
 #include "edit_steps.h"
 
+#include "editor/command_keys.h"
 #include "editor/document.h"
 #include "editor/main_loop.h"
 #include "host/host.h"
@@ -99,9 +100,6 @@ bool redo_step() {
 // ---------------------------------------------------------------------------
 // The keys
 // ---------------------------------------------------------------------------
-
-static bool control_held() { return host_key(KEY_LCONTROL) || host_key(KEY_RCONTROL); }
-static bool shift_held() { return host_key(KEY_LSHIFT) || host_key(KEY_RSHIFT); }
 
 int undo_keys() {
     if (!control_held())

@@ -10,6 +10,7 @@
 #include "recovery.h"
 
 #include "editor/document.h"
+#include "editor/text_entry.h"
 #include "screen/prompt_line.h"
 #include "world/background_write.h"
 #include "world/file_io.h"
@@ -27,14 +28,14 @@
 
 int autosave_every_passes = AUTOSAVE_PASSES;
 
+static const char SUFFIX[] = ".rcv";
 enum {
-    NAME_MAX_TYPED = 12,  // what the load command's entry takes
-    STEM_MAX = 8,         // NAME_MAX_TYPED less ".rcv"
+    // The load command's entry takes FILE_NAME_MAX characters, ".rcv" among them.
+    STEM_MAX = FILE_NAME_MAX - (int)(sizeof SUFFIX - 1),
     LAST_NUMBER = 9,      // castle1.rcv .. castle9.rcv
     NOTICE_COLOUR = 69,
     PATH_SIZE = DOCUMENT_PATH_MAX + 16,
 };
-static const char SUFFIX[] = ".rcv";
 static const char UNTITLED_STEM[] = "untitled";
 
 static char own_path[PATH_SIZE];  // this run's file, "" for none
@@ -262,7 +263,7 @@ void announce_recovery_files() {
                  "roomedit: %d recovery file%s here, written when the editor ended with unsaved "
                  "changes; the newest is %s: load it with L, typing its name\n",
                  found, found == 1 ? " is" : "s are", newest);
-    if (std::strlen(newest) <= NAME_MAX_TYPED) {
+    if (std::strlen(newest) <= FILE_NAME_MAX) {
         char line[64];
         std::snprintf(line, sizeof line, "Recover: L, type %s", newest);
         show_prompt(line, NOTICE_COLOUR);

@@ -80,9 +80,6 @@ static int monster_cell_at(int x, int y) {
 // `value` kept to lo..hi.
 static int clamped(int value, int lo, int hi) { return value < lo ? lo : value > hi ? hi : value; }
 
-// Either Shift key held.
-bool shift_held() { return host_key(KEY_LSHIFT) || host_key(KEY_RSHIFT); }
-
 // A press or wheel notches over a strip cell, in a state that picks.
 bool pick_from_strips() {
     // The boundary clicks are taken anywhere in the window: not a pick; and

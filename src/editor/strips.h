@@ -16,8 +16,5 @@ void draw_strips();
 // must be drawn again.  Nothing of the world changes.
 bool pick_from_strips();
 
-// Shift held: the tile keys page by a whole strip.
-bool shift_held();
-
 // No press seen yet.
 void reset_strip_picking();

@@ -79,12 +79,6 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
 // The title
 // ---------------------------------------------------------------------------
 
-void format_window_title(char *out, size_t size) {
-    TitleFacts now;
-    gather_title_facts(&now);
-    format_title_facts(now, out, size);
-}
-
 // The title to the host when what it shows changed.
 void update_window_title() {
     TitleFacts now;

@@ -5,16 +5,11 @@
  */
 #pragma once
 
-#include <cstddef>
-
-// The title for the editor's present state, e.g.
+// Sets the title for the editor's present state, e.g.
 // "castle.rom* - room 12 - tile 26 - frame 3 - background 0 - option 0 -
-// mark none - Room Editor" ("*": changes not saved).
-void format_window_title(char *out, size_t size);
-
-// Sets the title when it differs from the one last set; run after every
-// pass wait, so it follows each change within a pass and costs nothing when
-// nothing changed.
+// mark none - Room Editor" ("*": changes not saved), when it differs from
+// the one last set; run after every pass wait, so it follows each change
+// within a pass and costs nothing when nothing changed.
 void update_window_title();
 
 // No title set yet.
