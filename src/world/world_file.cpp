@@ -5,6 +5,8 @@
  * A save goes through the safe write of file_io, so a failure at any point
  * leaves the old file whole.  A load reads the whole image into a buffer
  * before it touches the tables, so a missing or short file changes nothing.
+ * The image functions work on a world value alone, for tools that convert
+ * a world without the editor's tables.
  */
 #include "world_file.h"
 
@@ -17,8 +19,8 @@
 
 int world_file_error = 0;
 
-// The file image of a save or a load; never both at once.
-static unsigned char file_image[WORLD_FILE_SIZE];
+// The file image of a save or a load of the tables; never both at once.
+static WorldImage file_image;
 
 // ---------------------------------------------------------------------------
 // The byte image
@@ -51,45 +53,47 @@ void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]) {
 // Files
 // ---------------------------------------------------------------------------
 
-bool write_world_file(const char *path) {
-    encode_world(file_image);
-    bool written = write_file_safely(path, file_image, WORLD_FILE_SIZE);
-    world_file_error = written ? 0 : file_fault;
+bool write_world_image(const char *path, const WorldImage &image, int *error) {
+    bool written = write_file_safely(path, image.bytes, WORLD_FILE_SIZE);
+    *error = written ? 0 : file_fault;
     return written;
 }
 
-// The first 68810 bytes of `path` into file_image; false, with
-// world_file_error set, when there are not that many.
-static bool read_world_image(const char *path) {
+bool read_world_image(const char *path, WorldImage *image, int *error) {
+    *error = 0;
     if (!path || !path[0]) {
-        world_file_error = ENOENT;
+        *error = ENOENT;
         return false;
     }
     int fd = open_regular_file(path, O_RDONLY);
     if (fd < 0) {
-        world_file_error = errno;
+        *error = errno;
         return false;
     }
-    ssize_t got = read_up_to(fd, file_image, WORLD_FILE_SIZE);
-    int error = errno;
+    ssize_t got = read_up_to(fd, image->bytes, WORLD_FILE_SIZE);
+    int read_error = errno;
     close(fd);
     if (got < 0) {
-        world_file_error = error;
+        *error = read_error;
         return false;
     }
-    if (got < WORLD_FILE_SIZE) {
-        world_file_error = 0;
-        return false;
-    }
-    world_file_error = 0;
-    return true;
+    return got == WORLD_FILE_SIZE;
+}
+
+// ---------------------------------------------------------------------------
+// The tables' own file
+// ---------------------------------------------------------------------------
+
+bool write_world_file(const char *path) {
+    encode_world(file_image.bytes);
+    return write_world_image(path, file_image, &world_file_error);
 }
 
 bool read_world_file(const char *path) {
-    if (!read_world_image(path))
+    if (!read_world_image(path, &file_image, &world_file_error))
         return false;
-    decode_world(file_image);
+    decode_world(file_image.bytes);
     return true;
 }
 
-bool world_file_loadable(const char *path) { return read_world_image(path); }
+bool world_file_loadable(const char *path) { return read_world_image(path, &file_image, &world_file_error); }

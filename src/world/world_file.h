@@ -25,6 +25,21 @@ enum {
     WORLD_COUNTS_OFFSET = 68740,
 };
 
+// A world as its file holds it, apart from the tables: what tools convert.
+struct WorldImage {
+    unsigned char bytes[WORLD_FILE_SIZE];
+};
+
+// Writes `image` to `path` the safe way (file_io's write_file_safely).  False,
+// with `error` a FileFault of file_io, when it could not (the old file is
+// then as it was).
+bool write_world_image(const char *path, const WorldImage &image, int *error);
+
+// Reads the first 68810 bytes of `path` into `image`.  False when it cannot
+// be opened or is not a regular file (`error` an errno value) or is shorter
+// (`error` 0).  Bytes past 68809 are ignored.
+bool read_world_image(const char *path, WorldImage *image, int *error);
+
 // The world tables as file bytes.
 void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
 

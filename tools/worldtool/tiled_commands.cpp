@@ -1,8 +1,9 @@
 /*
- * Running export-tiled and import-tiled: the world read with the editor's
- * reader, the datafiles loaded for the tile sheets, the project written or
- * read, and the world saved with the editor's safe save.  Neither command
- * ever writes over a file it reads.
+ * Running export-tiled and import-tiled: the world file read as bytes, the
+ * datafiles loaded for the tile sheets, the project written or read, and
+ * the world bytes written with the safe write.  The world goes from file to
+ * project and back as a value: the editor's tables are never touched.
+ * Neither command ever writes over a file it reads.
  */
 #include "tiled_commands.h"
 
@@ -62,31 +63,29 @@ int run_export_tiled(const std::string &world, const std::string &dir, const std
         if (same_file(out, world))
             return refuse(out + ": is the world file being exported; export into another folder", err);
     std::string fault;
-    if (!load_world_for_tool(world, fault))
+    static WorldImage image;
+    if (!load_world_image_for_tool(world, &image, fault))
         return refuse(fault, err);
-    static unsigned char bytes[WORLD_FILE_SIZE];
-    encode_world(bytes);
     if (!load_tool_datafiles(data_dir, fault))
         return refuse(fault, err);
-    bool written = export_tiled(bytes, dir, fault);
+    bool written = export_tiled(image.bytes, dir, fault);
     unload_datafiles();
     return written ? EXIT_DONE : refuse(fault, err);
 }
 
 // The project read, the world written with the safe save.
 int run_import_tiled(const std::string &source, const std::string &world, std::string &err) {
-    static unsigned char bytes[WORLD_FILE_SIZE];
+    static WorldImage image;
     std::vector<std::string> inputs;
     std::string fault;
-    if (!import_tiled(source, bytes, fault, inputs))
+    if (!import_tiled(source, image.bytes, fault, inputs))
         return refuse(fault + " (" + world + " not written)", err);
     inputs.push_back(source);
     for (const std::string &in : inputs)
         if (same_file(in, world))
             return refuse(world + ": is a file of the project being imported; name another world file", err);
-    decode_world(bytes);
-    if (!write_world_file(world.c_str()))
-        return refuse(world + ": cannot write it: " + std::strerror(world_file_error ? world_file_error : EIO),
-                      err);
+    int error = 0;
+    if (!write_world_image(world.c_str(), image, &error))
+        return refuse(world + ": cannot write it: " + std::strerror(error ? error : EIO), err);
     return EXIT_DONE;
 }

@@ -1,6 +1,7 @@
 /*
- * Looking at a world file before the editor's reader takes it, and the
- * copy of the tables that comparing two worlds needs.
+ * Looking at a world file before the editor's reader takes it, reading one
+ * as a value for the conversions, and the copy of the tables that comparing
+ * two worlds needs.
  */
 #include "world_input.h"
 
@@ -45,18 +46,33 @@ long world_file_size(const std::string &path, std::string &err) {
     return (long)st.st_size;
 }
 
-// The editor's reader, with its failure put into words.
-bool load_world_for_tool(const std::string &path, std::string &err) {
-    if (read_world_file(path.c_str()))
-        return true;
-    if (world_file_error != 0) {
-        err = unreadable(path, world_file_error);
-        return false;
-    }
+// Why a world file could not be read, from the reader's error (0: too
+// short).
+static std::string load_failure(const std::string &path, int error) {
+    if (error != 0)
+        return unreadable(path, error);
+    std::string err;
     long size = world_file_size(path, err);
     if (size >= 0)
         err = path + ": is " + std::to_string(size) + " bytes, too short for a world file (" +
               std::to_string((int)WORLD_FILE_SIZE) + " bytes)";
+    return err;
+}
+
+// The editor's reader, with its failure put into words.
+bool load_world_for_tool(const std::string &path, std::string &err) {
+    if (read_world_file(path.c_str()))
+        return true;
+    err = load_failure(path, world_file_error);
+    return false;
+}
+
+// The world file's bytes alone, with the failure put into words.
+bool load_world_image_for_tool(const std::string &path, WorldImage *image, std::string &err) {
+    int error = 0;
+    if (read_world_image(path.c_str(), image, &error))
+        return true;
+    err = load_failure(path, error);
     return false;
 }
 

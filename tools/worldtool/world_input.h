@@ -6,6 +6,8 @@
  */
 #pragma once
 
+#include "world/world_file.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,10 @@ long world_file_size(const std::string &path, std::string &err);
 // Reads the world file at `path` into the world tables.  False, with `err`
 // set to one line, when it is missing, unreadable or too short.
 bool load_world_for_tool(const std::string &path, std::string &err);
+
+// Reads the world file at `path` into `image`, the world tables left alone.
+// False, with `err` set to one line, as load_world_for_tool.
+bool load_world_image_for_tool(const std::string &path, WorldImage *image, std::string &err);
 
 // A copy of the world tables as they stand, for comparing two worlds; the
 // copy keeps the tables' own layout so the same index rules apply to it.
