@@ -21,12 +21,7 @@
 
 enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, MARK_TAG_VALUE = 32 };
 
-// The stroke under way: the cell last painted or erased while a button has
-// stayed down, and its room (a stroke never runs on across a room change).
-static bool stroke_active = false;
-static int stroke_room = 0, stroke_col = 0, stroke_row = 0;
-// The left button that made a mark is still held.
-static bool mark_click_held = false;
+PaintingState painting_state;
 
 // ---------------------------------------------------------------------------
 // Button state
@@ -69,14 +64,15 @@ static void paint_line(int col0, int row0, int col1, int row1, int32_t value) {
 // Paints `value` at the pointer cell, and on the way to it from the last
 // cell of the stroke under way.
 static void stroke_to_pointer(int32_t value) {
-    if (stroke_active && stroke_room == room_number())
-        paint_line(stroke_col, stroke_row, cursor_col, cursor_row, value);
+    PaintingState &p = painting_state;
+    if (p.stroke_active && p.stroke_room == room_number())
+        paint_line(p.stroke_col, p.stroke_row, cursor_col, cursor_row, value);
     else
         room_slot(cursor_row * ROOM_COLS + cursor_col) = value;
-    stroke_active = true;
-    stroke_room = room_number();
-    stroke_col = cursor_col;
-    stroke_row = cursor_row;
+    p.stroke_active = true;
+    p.stroke_room = room_number();
+    p.stroke_col = cursor_col;
+    p.stroke_row = cursor_row;
 }
 
 // ---------------------------------------------------------------------------
@@ -90,15 +86,16 @@ void handle_mouse_buttons() {
     // is down again now: two quick clicks are two cells, not a line.
     int released = host_take_releases();
     if (released)
-        stroke_active = false;
-    if (mark_click_held && (!left_down() || (released & BUTTON_LEFT)))
-        mark_click_held = false;
-    bool painting = tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE && !mark_click_held;
+        painting_state.stroke_active = false;
+    if (painting_state.mark_click_held && (!left_down() || (released & BUTTON_LEFT)))
+        painting_state.mark_click_held = false;
+    bool painting = tool_mode == TOOL_PAINT && placement_state == PLACEMENT_NONE &&
+                    !painting_state.mark_click_held;
     if (painting && (left_down() || right_down())) {
         // With both buttons down the erase wins, as it came second.
         stroke_to_pointer(right_down() ? 0 : current_tile);
     } else {
-        stroke_active = false;
+        painting_state.stroke_active = false;
     }
     // The start click is taken in marking mode too: X pressed around M would
     // otherwise leave marking armed in state 1, where neither click is
@@ -113,15 +110,8 @@ void handle_mouse_buttons() {
         room_slot(SLOT_MARK_ROW) = cursor_row;
         room_slot(SLOT_MARK_TAG) = MARK_TAG_VALUE;
         tool_mode = TOOL_PAINT;
-        mark_click_held = true;
+        painting_state.mark_click_held = true;
     }
-}
-
-// No stroke under way, no marking click held.
-void reset_painting_state() {
-    stroke_active = false;
-    stroke_room = stroke_col = stroke_row = 0;
-    mark_click_held = false;
 }
 
 // ---------------------------------------------------------------------------

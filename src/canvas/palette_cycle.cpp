@@ -62,6 +62,3 @@ void cycle_palette() {
         n = 0;
     palette_cycle = n;
 }
-
-// Back to the first step.
-void reset_palette_cycle() { palette_cycle = 0; }

@@ -8,6 +8,3 @@ extern int palette_cycle;
 
 // Step 9 of the main loop.
 void cycle_palette();
-
-// Back to the first step.
-void reset_palette_cycle();

@@ -15,43 +15,38 @@
 #include <cstdint>
 #include <cstring>
 
-static char path[DOCUMENT_PATH_MAX];
-static uint64_t saved_serial = 0;
+DocumentState document_state;
 
 static const char UNTITLED[] = "untitled";
 
 // ---------------------------------------------------------------------------
 
-const char *document_path() { return path; }
+const char *document_path() { return document_state.path; }
 
 const char *world_title_name() {
-    if (!path[0])
+    if (!document_state.path[0])
         return UNTITLED;
-    const char *slash = std::strrchr(path, '/');
-    const char *name = slash ? slash + 1 : path;
+    const char *slash = std::strrchr(document_state.path, '/');
+    const char *name = slash ? slash + 1 : document_state.path;
     return name[0] ? name : UNTITLED;
 }
 
 bool world_has_unsaved_changes() {
-    return history_state_serial() != saved_serial || history_room_differs(room_number());
+    return history_state_serial() != document_state.saved_serial ||
+           history_room_differs(room_number());
 }
 
 // Takes `name` as the document's and the world as it stands as saved.
 static void take_as_saved(const char *name) {
     close_step();
     if (name) {
-        std::strncpy(path, name, sizeof path - 1);
-        path[sizeof path - 1] = '\0';
+        std::strncpy(document_state.path, name, sizeof document_state.path - 1);
+        document_state.path[sizeof document_state.path - 1] = '\0';
     }
-    saved_serial = history_state_serial();
+    document_state.saved_serial = history_state_serial();
 }
 
 void note_world_saved(const char *name) { take_as_saved(name); }
 void note_world_loaded(const char *name) { take_as_saved(name); }
 
-void mark_world_saved() { saved_serial = history_state_serial(); }
-
-void reset_document_state() {
-    path[0] = '\0';
-    saved_serial = history_state_serial();
-}
+void mark_world_saved() { document_state.saved_serial = history_state_serial(); }

@@ -8,7 +8,18 @@
  */
 #pragma once
 
+#include <cstdint>
+
 enum { DOCUMENT_PATH_MAX = 4096 };
+
+// The document's name ("" before any save or load) and the history serial
+// of its saved state.  Only this module reads it; the start state assigns a
+// fresh one and then takes the start world as saved (mark_world_saved).
+struct DocumentState {
+    char path[DOCUMENT_PATH_MAX] = "";
+    uint64_t saved_serial = 0;
+};
+extern DocumentState document_state;
 
 // The name of the last successful save or load, as it was given ("" when
 // neither has happened this run).
@@ -26,10 +37,6 @@ bool world_has_unsaved_changes();
 // under way is closed as a step first.
 void note_world_saved(const char *path);
 void note_world_loaded(const char *path);
-
-// Takes the world as it stands as the saved state without a name (start-up,
-// after the tables get their start values).
-void reset_document_state();
 
 // Takes the world as it stands as the saved state, the name kept.
 void mark_world_saved();

@@ -42,7 +42,8 @@ void settle_step() {
 
 void reset_edit_steps() {
     history_reset();
-    reset_document_state();
+    document_state = DocumentState{};
+    mark_world_saved();
 }
 
 void start_history_here() {

@@ -1,43 +1,65 @@
 /*
- * The whole start state in one place.  Each module owns its globals and
- * says how they start; this file calls every one of them, so a new module's
- * state is added here once and is then reset wherever the editor starts.
+ * The whole start state in one place.  The world tables and the variables
+ * every part of the editor shares are plain globals, set here one by one;
+ * everything else a module keeps between passes is one struct per module,
+ * started by assigning it a fresh value, so a field added to a struct starts
+ * with the value its declaration gives and cannot be forgotten here.  A new
+ * module's struct is added here once and is then reset wherever the editor
+ * starts.
  */
 #include "editor_state.h"
 
 #include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
-#include "editor/edit_steps.h"
+#include "editor/document.h"
 #include "editor/main_loop.h"
 #include "editor/map_panel.h"
-#include "editor/strips.h"
 #include "editor/recovery.h"
+#include "editor/strips.h"
 #include "editor/text_entry.h"
 #include "editor/window_title.h"
 #include "monsters/wizard.h"
 #include "screen/prompt_line.h"
+#include "world/background_write.h"
 #include "world/file_io.h"
+#include "world/undo_history.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
 // ---------------------------------------------------------------------------
 
 void reset_editor_state() {
+    // The shared tables and variables.
     reset_world_state();
+    anchor_col = anchor_row = boundary_axis = 0;
+    palette_cycle = 0;
+    echo_x = 0;
+    typed_file_name[0] = '\0';
+    text_buffer[0] = '\0';
+
+    // What the file layer reports of the last write or read, and its fault
+    // injection (file_sync, a setting, stays).
     world_file_error = 0;
+    file_fault = 0;
     save_fault_step = SAVE_STEP_NONE;
     save_fault_errno = 0;
-    file_fault = 0;
     file_write_unnamed = true;
-    reset_prompt_line();
-    reset_text_entry();
-    reset_wizard_state();
-    reset_painting_state();
-    reset_palette_cycle();
-    reset_main_loop();
-    reset_edit_steps();
-    reset_map_panel();
-    reset_strip_picking();
-    reset_window_title();
-    reset_recovery_state();
+
+    // Each module's own state.  A recovery write still under way ends before
+    // the record of it goes.
+    background_write_finish();
+    recovery_state = RecoveryState{};
+    prompt_line_state = PromptLineState{};
+    painting_state = PaintingState{};
+    wizard_state = WizardState{};
+    loop_state = LoopState{};
+    map_panel_state = MapPanelState{};
+    strip_picking = StripPicking{};
+    title_state = TitleState{};
+
+    // The history starts from the tables as they now stand, and the
+    // document takes that start as its saved state.
+    history_reset();
+    document_state = DocumentState{};
+    mark_world_saved();
 }

@@ -83,7 +83,7 @@ struct Ender {
 // Looks at the keys and buttons until one goes down that was up at the
 // look before.
 static Ender wait_for_a_press() {
-    static bool was_down[KEY_MAX];
+    bool was_down[KEY_MAX];
     for (int k = 1; k < KEY_MAX; k++)
         was_down[k] = host_key(k) != 0;
     host_sample_pointer();

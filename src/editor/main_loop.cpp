@@ -13,8 +13,8 @@
  * label follow what changed, F1 shows the help, and a click or the wheel on
  * the strips selects from them (a jump to the strips, like a strip key).
  *
- * run_pass runs the chain from loop_entry until it jumps back, so that tests
- * can drive the editor one pass at a time.
+ * run_pass runs the chain from loop_state.entry until it jumps back, so
+ * that tests can drive the editor one pass at a time.
  */
 #include "main_loop.h"
 
@@ -33,8 +33,7 @@
 #include "screen/prompt_line.h"
 #include "world/world.h"
 
-int loop_entry = STEP_DRAW_STRIPS;
-bool quit_confirmed = false;
+LoopState loop_state;
 
 enum { PASS_WAIT_MS = 5, STRIPS_WIZARD_WAIT_MS = 40 };
 
@@ -63,7 +62,7 @@ void after_pass_wait() {
 void run_pass() {
     settle_step();
     autosave_pass();
-    int step = loop_entry;
+    int step = loop_state.entry;
     for (;;) {
         switch (step) {
         case STEP_DRAW_STRIPS:
@@ -97,7 +96,7 @@ void run_pass() {
         case STEP_WIZARD_KEYS: {
             bool placing = placement_awaits_keys();
             if (placing && wizard_keys()) {
-                loop_entry = STEP_DRAW_STRIPS;
+                loop_state.entry = STEP_DRAW_STRIPS;
                 return;
             }
             // The speed key ends the placement: the whole of it is one step.
@@ -111,15 +110,15 @@ void run_pass() {
             after_pass_wait();
             if (pick_from_strips()) {
                 prompt_line_after_command();
-                loop_entry = STEP_DRAW_STRIPS;
+                loop_state.entry = STEP_DRAW_STRIPS;
                 return;
             }
             if (placement_awaits_keys()) {
-                loop_entry = STEP_WIZARD_KEYS;
+                loop_state.entry = STEP_WIZARD_KEYS;
                 return;
             }
             if (placement_awaits_boundary()) {
-                loop_entry = STEP_DRAW_ROOM_VIEW;
+                loop_state.entry = STEP_DRAW_ROOM_VIEW;
                 return;
             }
             step = STEP_COMMAND_KEYS;
@@ -128,12 +127,12 @@ void run_pass() {
             int next = command_keys();
             show_status();
             if (next == STEP_QUIT) {
-                quit_confirmed = true;
+                loop_state.quit_confirmed = true;
                 return;
             }
             if (next != STEP_NONE) {
                 prompt_line_after_command();
-                loop_entry = next;
+                loop_state.entry = next;
                 return;
             }
             step = STEP_MOUSE_BUTTONS;
@@ -146,7 +145,7 @@ void run_pass() {
             break;
         default: // STEP_CYCLE_PALETTE
             cycle_palette();
-            loop_entry = STEP_DRAW_ROOM_VIEW;
+            loop_state.entry = STEP_DRAW_ROOM_VIEW;
             return;
         }
     }
@@ -154,7 +153,7 @@ void run_pass() {
 
 void main_loop() {
     try {
-        while (!quit_confirmed)
+        while (!loop_state.quit_confirmed)
             run_pass();
     } catch (const HostEndRequested &) {
         // An end from outside, taken at a wait: the caller finishes it.
@@ -162,8 +161,3 @@ void main_loop() {
 }
 
 void pass_wait() { host_rest(PASS_WAIT_MS); }
-
-void reset_main_loop() {
-    loop_entry = STEP_DRAW_STRIPS;
-    quit_confirmed = false;
-}

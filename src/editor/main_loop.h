@@ -20,17 +20,21 @@ enum LoopStep {
     STEP_CYCLE_PALETTE = 9,  // one step of the palette animation
 };
 
-// The step the next pass starts at; start-up enters at the strips.
-extern int loop_entry;
-
-// Set when the user has confirmed the quit question; main_loop then returns.
-extern bool quit_confirmed;
+// Where the loop stands between passes; the start state assigns a fresh one.
+struct LoopState {
+    // The step the next pass starts at; start-up enters at the strips.
+    int entry = STEP_DRAW_STRIPS;
+    // Set when the user has confirmed the quit question; main_loop then
+    // returns.
+    bool quit_confirmed = false;
+};
+extern LoopState loop_state;
 
 // Runs passes until the user quits, or until an end from outside is taken
 // at a wait (host_end_cause then says which).
 void main_loop();
 
-// Runs one pass: the chain of steps from loop_entry up to the next jump back.
+// Runs one pass: the chain of steps from loop_state.entry up to the next jump back.
 void run_pass();
 
 // The 5 ms wait that ends every pass.
@@ -38,6 +42,3 @@ void pass_wait();
 
 // After every pass wait: the title, the monster count label, F1's help.
 void after_pass_wait();
-
-// Puts the loop back to its start (entry at the strips, no quit).
-void reset_main_loop();

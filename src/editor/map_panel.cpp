@@ -76,26 +76,22 @@ static void draw_exits_line() {
     draw_text(editor_screen, text_buffer, EXITS_X, EXITS_Y, PANEL_COLOUR);
 }
 
-// The count the label shows, or NO_COUNT_SHOWN before the first panel.
-enum { NO_COUNT_SHOWN = -1000 };
-static int32_t shown_count = NO_COUNT_SHOWN;
+MapPanelState map_panel_state;
 
 // " %d " with the current room's count at (340, 20).
 static void draw_monster_count_label() {
-    shown_count = monster_count[room_number()];
-    std::snprintf(text_buffer, sizeof text_buffer, " %d ", (int)shown_count);
+    map_panel_state.shown_count = monster_count[room_number()];
+    std::snprintf(text_buffer, sizeof text_buffer, " %d ", (int)map_panel_state.shown_count);
     draw_text(editor_screen, text_buffer, COUNT_X, COUNT_Y, PANEL_COLOUR);
 }
 
 // The count changes without the panel being drawn (KEY_M raises it, a
 // placement given up lowers it, a load replaces it): show it at once.
 void refresh_monster_count_label() {
-    if (shown_count != NO_COUNT_SHOWN && monster_count[room_number()] != shown_count)
+    int shown = map_panel_state.shown_count;
+    if (shown != NO_COUNT_SHOWN && monster_count[room_number()] != shown)
         draw_monster_count_label();
 }
-
-// The label shows no count yet.
-void reset_map_panel() { shown_count = NO_COUNT_SHOWN; }
 
 // ---------------------------------------------------------------------------
 // The panel

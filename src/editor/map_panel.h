@@ -16,5 +16,11 @@ void draw_name_line();
 // pass wait, it draws only on a change.
 void refresh_monster_count_label();
 
-// The label shows nothing yet.
-void reset_map_panel();
+// The count the monster count label shows, or NO_COUNT_SHOWN before the
+// first panel.  Only this module reads it; the start state assigns a fresh
+// one.
+enum { NO_COUNT_SHOWN = -1000 };
+struct MapPanelState {
+    int shown_count = NO_COUNT_SHOWN;
+};
+extern MapPanelState map_panel_state;

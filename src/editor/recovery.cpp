@@ -34,17 +34,12 @@ enum {
     STEM_MAX = FILE_NAME_MAX - (int)(sizeof SUFFIX - 1),
     LAST_NUMBER = 9,      // castle1.rcv .. castle9.rcv
     NOTICE_COLOUR = 69,
-    PATH_SIZE = DOCUMENT_PATH_MAX + 16,
 };
 static const char UNTITLED_STEM[] = "untitled";
 
-static char own_path[PATH_SIZE];  // this run's file, "" for none
-static dev_t own_device = 0;
-static ino_t own_inode = 0;
-static bool own_pending = false;  // the background write of own_path still runs
-static uint64_t saved_serial = 0; // the history state the file holds
-static bool saved_any = false;
-static long passes = 0;
+RecoveryState recovery_state;
+
+// The world's bytes on their way to the file: scratch of one write.
 static unsigned char image[WORLD_FILE_SIZE];
 
 // ---------------------------------------------------------------------------
@@ -54,13 +49,14 @@ static unsigned char image[WORLD_FILE_SIZE];
 // Whether `path` is the file this run wrote.
 static bool is_own_file(const char *path) {
     struct stat st;
-    return own_path[0] && std::strcmp(path, own_path) == 0 && lstat(path, &st) == 0 &&
-           S_ISREG(st.st_mode) && st.st_dev == own_device && st.st_ino == own_inode;
+    const RecoveryState &own = recovery_state;
+    return own.own_path[0] && std::strcmp(path, own.own_path) == 0 && lstat(path, &st) == 0 &&
+           S_ISREG(st.st_mode) && st.st_dev == own.own_device && st.st_ino == own.own_inode;
 }
 
 // The name the recovery file takes now, in `out`: the first free one, or
 // this run's own.  False when all ten are taken.
-static bool choose_path(char out[PATH_SIZE]) {
+static bool choose_path(char out[RECOVERY_PATH_SIZE]) {
     const char *document = document_path();
     const char *slash = std::strrchr(document, '/');
     int folder_length = slash ? (int)(slash - document + 1) : 0;
@@ -77,13 +73,13 @@ static bool choose_path(char out[PATH_SIZE]) {
     for (int number = 0; number <= LAST_NUMBER; number++) {
         int n;
         if (number == 0)
-            n = std::snprintf(out, PATH_SIZE, "%.*s%.*s%s", folder_length, document, stem_length,
-                              stem, SUFFIX);
+            n = std::snprintf(out, RECOVERY_PATH_SIZE, "%.*s%.*s%s", folder_length, document,
+                              stem_length, stem, SUFFIX);
         else
-            n = std::snprintf(out, PATH_SIZE, "%.*s%.*s%d%s", folder_length, document,
+            n = std::snprintf(out, RECOVERY_PATH_SIZE, "%.*s%.*s%d%s", folder_length, document,
                               stem_length < STEM_MAX ? stem_length : STEM_MAX - 1, stem, number,
                               SUFFIX);
-        if (n < 0 || n >= PATH_SIZE)
+        if (n < 0 || n >= RECOVERY_PATH_SIZE)
             return false;
         struct stat st;
         if (lstat(out, &st) != 0 ? errno == ENOENT : is_own_file(out))
@@ -98,23 +94,24 @@ static void take_as_own(const char *path) {
     struct stat st;
     if (lstat(path, &st) != 0)
         return;
-    if (own_path[0] && std::strcmp(own_path, path) != 0 && is_own_file(own_path))
-        unlink(own_path);
-    if (path != own_path)
-        std::snprintf(own_path, sizeof own_path, "%s", path);
-    own_device = st.st_dev;
-    own_inode = st.st_ino;
+    if (recovery_state.own_path[0] && std::strcmp(recovery_state.own_path, path) != 0 &&
+        is_own_file(recovery_state.own_path))
+        unlink(recovery_state.own_path);
+    if (path != recovery_state.own_path)
+        std::snprintf(recovery_state.own_path, sizeof recovery_state.own_path, "%s", path);
+    recovery_state.own_device = st.st_dev;
+    recovery_state.own_inode = st.st_ino;
 }
 
 // A background write that has finished: its file becomes this run's.
 static void take_finished_write() {
-    if (!own_pending || background_write_running())
+    if (!recovery_state.own_pending || background_write_running())
         return;
-    own_pending = false;
+    recovery_state.own_pending = false;
     if (background_write_finish())
-        take_as_own(own_path);
+        take_as_own(recovery_state.own_path);
     else
-        saved_any = false; // not on the disk: the next autosave tries again
+        recovery_state.saved_any = false; // not on the disk: the next autosave tries again
 }
 
 // ---------------------------------------------------------------------------
@@ -123,23 +120,23 @@ static void take_finished_write() {
 
 // True when the recovery file holds the world as it stands.
 static bool file_is_current() {
-    return saved_any && saved_serial == history_state_serial() &&
+    return recovery_state.saved_any && recovery_state.saved_serial == history_state_serial() &&
            !history_room_differs(room_number());
 }
 
 void autosave_pass() {
     take_finished_write();
     if (!world_has_unsaved_changes()) {
-        if (own_path[0] && !own_pending)
+        if (recovery_state.own_path[0] && !recovery_state.own_pending)
             forget_recovery_file();
         return;
     }
-    if (autosave_every_passes <= 0 || ++passes < autosave_every_passes)
+    if (autosave_every_passes <= 0 || ++recovery_state.passes < autosave_every_passes)
         return;
-    passes = 0;
-    if (own_pending || file_is_current())
+    recovery_state.passes = 0;
+    if (recovery_state.own_pending || file_is_current())
         return;
-    char path[PATH_SIZE];
+    char path[RECOVERY_PATH_SIZE];
     if (!choose_path(path))
         return;
     encode_world(image);
@@ -147,24 +144,25 @@ void autosave_pass() {
         return;
     // The name is this run's from now on; the file is checked as its own
     // once the write is over.
-    if (own_path[0] && std::strcmp(own_path, path) != 0 && is_own_file(own_path))
-        unlink(own_path);
-    std::snprintf(own_path, sizeof own_path, "%s", path);
-    own_device = 0;
-    own_inode = 0;
-    own_pending = true;
-    saved_serial = history_state_serial();
-    saved_any = true;
+    if (recovery_state.own_path[0] && std::strcmp(recovery_state.own_path, path) != 0 &&
+        is_own_file(recovery_state.own_path))
+        unlink(recovery_state.own_path);
+    std::snprintf(recovery_state.own_path, sizeof recovery_state.own_path, "%s", path);
+    recovery_state.own_device = 0;
+    recovery_state.own_inode = 0;
+    recovery_state.own_pending = true;
+    recovery_state.saved_serial = history_state_serial();
+    recovery_state.saved_any = true;
 }
 
 bool write_recovery_now() {
-    if (own_pending) {
+    if (recovery_state.own_pending) {
         bool ok = background_write_finish();
-        own_pending = false;
+        recovery_state.own_pending = false;
         if (ok)
-            take_as_own(own_path);
+            take_as_own(recovery_state.own_path);
     }
-    char path[PATH_SIZE];
+    char path[RECOVERY_PATH_SIZE];
     if (!choose_path(path)) {
         errno = EEXIST;
         return false;
@@ -173,23 +171,23 @@ bool write_recovery_now() {
     if (!write_file_safely(path, image, WORLD_FILE_SIZE, WRITE_REPLACING_LINK))
         return false;
     take_as_own(path);
-    saved_serial = history_state_serial();
-    saved_any = true;
+    recovery_state.saved_serial = history_state_serial();
+    recovery_state.saved_any = true;
     return true;
 }
 
-const char *recovery_file_name() { return own_path; }
+const char *recovery_file_name() { return recovery_state.own_path; }
 
 void forget_recovery_file() {
-    if (own_pending) {
+    if (recovery_state.own_pending) {
         background_write_finish();
-        own_pending = false;
-        take_as_own(own_path);
+        recovery_state.own_pending = false;
+        take_as_own(recovery_state.own_path);
     }
-    if (own_path[0] && is_own_file(own_path))
-        unlink(own_path);
-    own_path[0] = '\0';
-    saved_any = false;
+    if (recovery_state.own_path[0] && is_own_file(recovery_state.own_path))
+        unlink(recovery_state.own_path);
+    recovery_state.own_path[0] = '\0';
+    recovery_state.saved_any = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +218,8 @@ int end_from_outside(HostEnd cause, int signal) {
         return status;
     }
     if (write_recovery_now()) {
-        std::fprintf(stderr, "roomedit: %s; the unsaved world is in %s\n", what, own_path);
+        std::fprintf(stderr, "roomedit: %s; the unsaved world is in %s\n", what,
+                     recovery_state.own_path);
         return status;
     }
     std::fprintf(stderr, "roomedit: %s; the unsaved world could not be written to a recovery file: %s\n",
@@ -268,16 +267,4 @@ void announce_recovery_files() {
         std::snprintf(line, sizeof line, "Recover: L, type %s", newest);
         show_prompt(line, NOTICE_COLOUR);
     }
-}
-
-void reset_recovery_state() {
-    if (own_pending)
-        background_write_finish();
-    own_path[0] = '\0';
-    own_device = 0;
-    own_inode = 0;
-    own_pending = false;
-    saved_any = false;
-    saved_serial = 0;
-    passes = 0;
 }

@@ -15,7 +15,11 @@
  */
 #pragma once
 
+#include "editor/document.h"
 #include "host/host.h"
+
+#include <cstdint>
+#include <sys/types.h>
 
 // How the editor's process ends.
 enum {
@@ -56,6 +60,18 @@ void announce_recovery_files();
 // first; one line on stderr says what happened.  Returns the exit status.
 int end_from_outside(HostEnd cause, int signal);
 
-// No recovery file written, no passes counted (autosave_every_passes, a
-// setting, stays).
-void reset_recovery_state();
+// This run's recovery file and the autosave's count.  Only this module
+// reads it; the start state assigns a fresh one (no file written, no passes
+// counted) once a background write still under way is over.
+// autosave_every_passes, a setting, is not part of it and stays.
+enum { RECOVERY_PATH_SIZE = DOCUMENT_PATH_MAX + 16 };
+struct RecoveryState {
+    char own_path[RECOVERY_PATH_SIZE] = ""; // this run's file, "" for none
+    dev_t own_device = 0;
+    ino_t own_inode = 0;
+    bool own_pending = false;  // the background write of own_path still runs
+    uint64_t saved_serial = 0; // the history state the file holds
+    bool saved_any = false;
+    long passes = 0;
+};
+extern RecoveryState recovery_state;

@@ -32,8 +32,7 @@ enum {
     LEFT_BUTTON = 1,
 };
 
-static bool left_was_down = true; // no press until the button was seen up
-static bool could_pick = false;    // the last look was in a state that picks
+StripPicking strip_picking;
 
 // ---------------------------------------------------------------------------
 // The strips
@@ -87,9 +86,9 @@ bool pick_from_strips() {
     // click, still held in state 4) is none either.
     bool can_pick = placement_allows_editing() || placement_awaits_keys();
     bool down = (host_picture_buttons() & LEFT_BUTTON) != 0;
-    bool pressed = down && !left_was_down && could_pick;
-    left_was_down = down;
-    could_pick = can_pick;
+    bool pressed = down && !strip_picking.left_was_down && strip_picking.could_pick;
+    strip_picking.left_was_down = down;
+    strip_picking.could_pick = can_pick;
     int notches = host_take_wheel();
     if (!can_pick)
         return false;
@@ -113,10 +112,4 @@ bool pick_from_strips() {
         picked = true;
     }
     return picked;
-}
-
-// No press until the button is seen up.
-void reset_strip_picking() {
-    left_was_down = true;
-    could_pick = false;
 }

@@ -16,5 +16,10 @@ void draw_strips();
 // must be drawn again.  Nothing of the world changes.
 bool pick_from_strips();
 
-// No press seen yet.
-void reset_strip_picking();
+// What picking remembers from the last look.  Only this module reads it;
+// the start state assigns a fresh one.
+struct StripPicking {
+    bool left_was_down = true; // no press until the button was seen up
+    bool could_pick = false;   // the last look was in a state that picks
+};
+extern StripPicking strip_picking;

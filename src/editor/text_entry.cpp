@@ -164,9 +164,3 @@ void finish_entry() {
     host_rest(THANKS_WAIT_MS);
     blank_thank_you();
 }
-
-// Puts the entry state back to its start.
-void reset_text_entry() {
-    echo_x = 0;
-    typed_file_name[0] = '\0';
-}

@@ -43,6 +43,3 @@ void finish_entry();
 
 // Blanks the prompt line where an entry wrote (its prompt or its sign).
 void blank_entry_prompt();
-
-// Puts the entry state back to its start.
-void reset_text_entry();

@@ -24,17 +24,7 @@ enum { TITLE_SIZE = 200, MARK_TAG_SET = 32 };
 
 static const char EDITOR_NAME[] = "Room Editor";
 
-enum { NAME_SHOWN = 256 }; // a file name's longest, and its end
-
-// What the title shows, as numbers and the file name.
-struct TitleFacts {
-    char name[NAME_SHOWN];
-    bool unsaved;
-    int room, tile, frame, background, option, mark_tag, mark_col, mark_row;
-};
-
-static TitleFacts last_facts;
-static bool title_set = false;
+TitleState title_state;
 
 // ---------------------------------------------------------------------------
 // The facts and their text
@@ -83,14 +73,11 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
 void update_window_title() {
     TitleFacts now;
     gather_title_facts(&now);
-    if (title_set && std::memcmp(&now, &last_facts, sizeof now) == 0)
+    if (title_state.title_set && std::memcmp(&now, &title_state.last_facts, sizeof now) == 0)
         return;
-    last_facts = now;
-    title_set = true;
+    title_state.last_facts = now;
+    title_state.title_set = true;
     char title[TITLE_SIZE];
     format_title_facts(now, title, sizeof title);
     host_set_title(title);
 }
-
-// No title set yet.
-void reset_window_title() { title_set = false; }

@@ -12,5 +12,19 @@
 // within a pass and costs nothing when nothing changed.
 void update_window_title();
 
-// No title set yet.
-void reset_window_title();
+enum { NAME_SHOWN = 256 }; // a file name's longest, and its end
+
+// What the title shows, as numbers and the file name.
+struct TitleFacts {
+    char name[NAME_SHOWN];
+    bool unsaved;
+    int room, tile, frame, background, option, mark_tag, mark_col, mark_row;
+};
+
+// The facts of the title last handed to the host.  Only this module reads
+// it; the start state assigns a fresh one (no title set yet).
+struct TitleState {
+    TitleFacts last_facts = {};
+    bool title_set = false;
+};
+extern TitleState title_state;

@@ -20,9 +20,7 @@ int anchor_col = 0;
 int anchor_row = 0;
 int boundary_axis = 0;
 
-// The slot KEY_M reserved (1..8) and its room; 0 while none is.
-static int reserved_room = 0;
-static int reserved_slot = 0;
+WizardState wizard_state;
 
 enum {
     CLICK_COLOUR = 69,
@@ -52,18 +50,18 @@ static const char SPEED_PROMPT[] = "Now Select Speed 1-6          ";
 // Writes field `field` of the reserved record; nothing when no slot is
 // reserved, so a stray call can never land outside the room's eight.
 static void write_field(int field, int value) {
-    if (reserved_slot < 1 || reserved_slot > MAX_MONSTERS)
+    if (wizard_state.reserved_slot < 1 || wizard_state.reserved_slot > MAX_MONSTERS)
         return;
-    if (reserved_room < 0 || reserved_room >= ROOM_COUNT)
+    if (wizard_state.reserved_room < 0 || wizard_state.reserved_room >= ROOM_COUNT)
         return;
-    monster_field(reserved_room, reserved_slot, field) = value;
+    monster_field(wizard_state.reserved_room, wizard_state.reserved_slot, field) = value;
 }
 
 // True while the reserved slot is still the current room's newest: the room
 // has not changed and its count is the one KEY_M set.
 static bool reservation_holds() {
-    return reserved_slot != 0 && room_number() == reserved_room &&
-           monster_count[reserved_room] == reserved_slot;
+    return wizard_state.reserved_slot != 0 && room_number() == wizard_state.reserved_room &&
+           monster_count[wizard_state.reserved_room] == wizard_state.reserved_slot;
 }
 
 // The left button as the pointer was last sampled.
@@ -88,8 +86,8 @@ void start_placement() {
         return;
     placement_state = PLACEMENT_AWAITS_START;
     monster_count[room] = count + 1;
-    reserved_room = room;
-    reserved_slot = count + 1;
+    wizard_state.reserved_room = room;
+    wizard_state.reserved_slot = count + 1;
     show_prompt(START_PROMPT, CLICK_COLOUR);
 }
 
@@ -101,8 +99,8 @@ void take_start_click() {
         return;
     if (!reservation_holds()) {
         // The room or its count changed without the placement being told.
-        give_up_placement(reserved_slot == 0 ||
-                          monster_count[reserved_room] != reserved_slot);
+        give_up_placement(wizard_state.reserved_slot == 0 ||
+                          monster_count[wizard_state.reserved_room] != wizard_state.reserved_slot);
         return;
     }
     tool_mode = TOOL_PAINT;
@@ -194,7 +192,7 @@ bool wizard_keys() {
             if (host_key(KEY_1 + digit - 1)) {
                 write_field(FIELD_SPEED, digit);
                 placement_state = PLACEMENT_NONE;
-                reserved_slot = 0;
+                wizard_state.reserved_slot = 0;
                 host_rest(LAST_STEP_WAIT);
                 break;
             }
@@ -219,10 +217,11 @@ bool wizard_keys() {
 void give_up_placement(bool count_replaced) {
     if (placement_state != PLACEMENT_AWAITS_START)
         return;
-    if (!count_replaced && reserved_slot != 0 && monster_count[reserved_room] == reserved_slot)
-        monster_count[reserved_room] = reserved_slot - 1;
+    int room = wizard_state.reserved_room, slot = wizard_state.reserved_slot;
+    if (!count_replaced && slot != 0 && monster_count[room] == slot)
+        monster_count[room] = slot - 1;
     placement_state = PLACEMENT_NONE;
-    reserved_slot = 0;
+    wizard_state.reserved_slot = 0;
     show_prompt(START_BLANK, CLICK_COLOUR);
 }
 
@@ -230,10 +229,4 @@ void give_up_placement(bool count_replaced) {
 void show_start_prompt_again() {
     if (placement_state == PLACEMENT_AWAITS_START)
         show_prompt(START_PROMPT, CLICK_COLOUR);
-}
-
-// Start-of-run values: no anchor, row axis, no slot reserved.
-void reset_wizard_state() {
-    anchor_col = anchor_row = boundary_axis = 0;
-    reserved_room = reserved_slot = 0;
 }

@@ -45,5 +45,10 @@ void give_up_placement(bool count_replaced);
 // (after a question or an entry wrote over it); nothing in other states.
 void show_start_prompt_again();
 
-// Puts the wizard's variables back to their start.
-void reset_wizard_state();
+// The slot KEY_M reserved (1..8) and its room; 0 while none is.  Only this
+// module reads it; the start state assigns a fresh one.
+struct WizardState {
+    int reserved_room = 0;
+    int reserved_slot = 0;
+};
+extern WizardState wizard_state;

@@ -19,10 +19,7 @@
 
 char text_buffer[64];
 
-// What the line shows now, and whether it is a message and of which age.
-static char line_text[PROMPT_CELLS + 1];
-enum { NO_MESSAGE, MESSAGE_NEW, MESSAGE_STANDING };
-static int message_age = NO_MESSAGE;
+PromptLineState prompt_line_state;
 
 static const char THANK_YOU[] = "      Thank You!       ";
 static const char THANK_YOU_BLANK[] = "                       ";
@@ -49,29 +46,29 @@ static void fit_to_line(const char *text, char out[PROMPT_CELLS + 1]) {
 
 // Writes `text` as the whole line, leaving nothing of the one before.
 void show_prompt(const char *text, int colour) {
-    fit_to_line(text, line_text);
-    draw_text(editor_screen, line_text, PROMPT_X, PROMPT_Y, colour);
-    message_age = NO_MESSAGE;
+    fit_to_line(text, prompt_line_state.line_text);
+    draw_text(editor_screen, prompt_line_state.line_text, PROMPT_X, PROMPT_Y, colour);
+    prompt_line_state.message_age = NO_MESSAGE;
 }
 
 // A command's failure: it stands until the next command has run.
 void show_message(const char *text, int colour) {
     show_prompt(text, colour);
-    message_age = MESSAGE_NEW;
+    prompt_line_state.message_age = MESSAGE_NEW;
 }
 
 // Ages the message on the line: the command after the one that wrote it
 // blanks it.
 void prompt_line_after_command() {
-    if (message_age == MESSAGE_NEW) {
-        message_age = MESSAGE_STANDING;
-    } else if (message_age == MESSAGE_STANDING) {
+    if (prompt_line_state.message_age == MESSAGE_NEW) {
+        prompt_line_state.message_age = MESSAGE_STANDING;
+    } else if (prompt_line_state.message_age == MESSAGE_STANDING) {
         show_prompt("", PROMPT_COLOUR);
     }
 }
 
 // The line as last written.
-const char *prompt_line_text() { return line_text; }
+const char *prompt_line_text() { return prompt_line_state.line_text; }
 
 // "      Thank You!       " on the prompt line.
 void show_thank_you() { show_prompt(THANK_YOU, PROMPT_COLOUR); }
@@ -79,10 +76,8 @@ void show_thank_you() { show_prompt(THANK_YOU, PROMPT_COLOUR); }
 // Blanks the thank-you with as many spaces.
 void blank_thank_you() { show_prompt(THANK_YOU_BLANK, PROMPT_COLOUR); }
 
-// Empties the text buffer; the line shows nothing and no message.
-void reset_prompt_line() {
-    text_buffer[0] = '\0';
+// The line shows nothing and no message.
+PromptLineState::PromptLineState() {
     std::memset(line_text, ' ', PROMPT_CELLS);
     line_text[PROMPT_CELLS] = '\0';
-    message_age = NO_MESSAGE;
 }

@@ -20,6 +20,16 @@ extern char text_buffer[64];
 // and the strip's last cell, which nothing redraws).
 enum { PROMPT_CELLS = 32 };
 
+// What the line shows now, and whether it is a message and of which age.
+// Only this module reads it; the start state assigns a fresh one.
+enum PromptMessageAge { NO_MESSAGE, MESSAGE_NEW, MESSAGE_STANDING };
+struct PromptLineState {
+    char line_text[PROMPT_CELLS + 1];
+    PromptMessageAge message_age = NO_MESSAGE;
+    PromptLineState(); // a blank line
+};
+extern PromptLineState prompt_line_state;
+
 // Writes `text` at (0, 140) in `colour` as the whole line: the text's
 // padding spaces are dropped where it is longer than the line (leading ones
 // first, so every other character stays), what is still longer is cut, and
@@ -41,6 +51,3 @@ const char *prompt_line_text();
 void show_thank_you();
 // The 23 spaces that blank the thank-you.
 void blank_thank_you();
-
-// Empties the text buffer.
-void reset_prompt_line();

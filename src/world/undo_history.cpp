@@ -47,12 +47,22 @@ unsigned char scratch[WORLD_BYTES];
 unsigned char packed[PACKED_MAX];
 unsigned char arena[UNDO_ARENA_BYTES];
 Step steps[UNDO_MAX_STEPS];
-int step_count = 0; // steps held, oldest first
-int undo_top = 0;   // steps applied; those above it can be redone
-size_t arena_used = 0;
-uint64_t state_serial = 1;
+
+// Where the history stands; history_reset assigns a fresh one.  The buffers
+// above are storage whose bytes count only as far as this says.
+struct HistoryBook {
+    int step_count = 0; // steps held, oldest first
+    int undo_top = 0;   // steps applied; those above it can be redone
+    size_t arena_used = 0;
+    uint64_t state_serial = 1;
+    long dropped = 0;   // steps dropped because the arena or the table was full
+};
+HistoryBook book;
+
+// The last serial handed out.  It runs on over resets, so that no serial
+// kept from before one (a document's or a recovery file's saved state)
+// ever matches again.
 uint64_t last_serial = 1;
-long dropped = 0;
 
 z_stream deflater, inflater;
 bool zlib_ready = false;
@@ -184,22 +194,22 @@ bool unpack_step(const Step &s) {
 void drop_oldest(int n) {
     if (n <= 0)
         return;
-    size_t gone = n < step_count ? steps[n].at : arena_used;
-    std::memmove(arena, arena + gone, arena_used - gone);
-    arena_used -= gone;
-    std::memmove(steps, steps + n, sizeof(Step) * (size_t)(step_count - n));
-    step_count -= n;
-    undo_top -= n;
-    for (int i = 0; i < step_count; i++)
+    size_t gone = n < book.step_count ? steps[n].at : book.arena_used;
+    std::memmove(arena, arena + gone, book.arena_used - gone);
+    book.arena_used -= gone;
+    std::memmove(steps, steps + n, sizeof(Step) * (size_t)(book.step_count - n));
+    book.step_count -= n;
+    book.undo_top -= n;
+    for (int i = 0; i < book.step_count; i++)
         steps[i].at -= gone;
-    dropped += n;
+    book.dropped += n;
 }
 
 // Drops the steps above undo_top: they can no longer be redone.
 void drop_redo_steps() {
-    if (undo_top < step_count)
-        arena_used = steps[undo_top].at;
-    step_count = undo_top;
+    if (book.undo_top < book.step_count)
+        book.arena_used = steps[book.undo_top].at;
+    book.step_count = book.undo_top;
 }
 
 } // namespace
@@ -210,9 +220,8 @@ void drop_redo_steps() {
 
 void history_reset() {
     copy_tables_to_base();
-    step_count = undo_top = 0;
-    arena_used = 0;
-    state_serial = ++last_serial;
+    book = HistoryBook{};
+    book.state_serial = ++last_serial;
 }
 
 bool history_record(int room) {
@@ -222,30 +231,31 @@ bool history_record(int room) {
     drop_redo_steps();
     xor_into_scratch();
     size_t length = pack_scratch();
-    uint64_t before = state_serial;
-    state_serial = ++last_serial;
+    uint64_t before = book.state_serial;
+    book.state_serial = ++last_serial;
     if (length == 0 || length > UNDO_ARENA_BYTES) {
         // Cannot be kept: the change stands, and nothing before it can be
         // taken back through it.
-        dropped += step_count;
-        step_count = undo_top = 0;
-        arena_used = 0;
+        book.dropped += book.step_count;
+        book.step_count = book.undo_top = 0;
+        book.arena_used = 0;
         copy_tables_to_base();
         return true;
     }
     int excess = 0;
     size_t freed = 0;
-    while (excess < step_count &&
-           (arena_used - freed + length > UNDO_ARENA_BYTES || step_count - excess >= UNDO_MAX_STEPS)) {
+    while (excess < book.step_count &&
+           (book.arena_used - freed + length > UNDO_ARENA_BYTES ||
+            book.step_count - excess >= UNDO_MAX_STEPS)) {
         freed += steps[excess].length;
         excess++;
     }
     drop_oldest(excess);
-    std::memcpy(arena + arena_used, packed, length);
-    steps[step_count] = Step{arena_used, length, room, before, state_serial};
-    arena_used += length;
-    step_count++;
-    undo_top = step_count;
+    std::memcpy(arena + book.arena_used, packed, length);
+    steps[book.step_count] = Step{book.arena_used, length, room, before, book.state_serial};
+    book.arena_used += length;
+    book.step_count++;
+    book.undo_top = book.step_count;
     copy_tables_to_base();
     return true;
 }
@@ -273,30 +283,30 @@ bool history_room_differs(int room) {
 // ---------------------------------------------------------------------------
 
 bool history_undo(int *room) {
-    if (undo_top == 0)
+    if (book.undo_top == 0)
         return false;
-    const Step &s = steps[undo_top - 1];
+    const Step &s = steps[book.undo_top - 1];
     take_neighbours_into_base();
     if (!unpack_step(s))
         return false;
     apply_scratch();
-    undo_top--;
-    state_serial = s.before;
+    book.undo_top--;
+    book.state_serial = s.before;
     if (room)
         *room = s.room;
     return true;
 }
 
 bool history_redo(int *room) {
-    if (undo_top >= step_count)
+    if (book.undo_top >= book.step_count)
         return false;
-    const Step &s = steps[undo_top];
+    const Step &s = steps[book.undo_top];
     take_neighbours_into_base();
     if (!unpack_step(s))
         return false;
     apply_scratch();
-    undo_top++;
-    state_serial = s.after;
+    book.undo_top++;
+    book.state_serial = s.after;
     if (room)
         *room = s.room;
     return true;
@@ -306,11 +316,11 @@ bool history_redo(int *room) {
 // Figures
 // ---------------------------------------------------------------------------
 
-int history_undo_steps() { return undo_top; }
-int history_redo_steps() { return step_count - undo_top; }
-uint64_t history_state_serial() { return state_serial; }
-size_t history_arena_used() { return arena_used; }
-long history_dropped_steps() { return dropped; }
+int history_undo_steps() { return book.undo_top; }
+int history_redo_steps() { return book.step_count - book.undo_top; }
+uint64_t history_state_serial() { return book.state_serial; }
+size_t history_arena_used() { return book.arena_used; }
+long history_dropped_steps() { return book.dropped; }
 
 size_t history_fixed_bytes() {
     return sizeof base + sizeof scratch + sizeof packed + sizeof arena + sizeof steps;

@@ -29,8 +29,9 @@ enum {
     UNDO_MAX_STEPS = 8192,
 };
 
-// Forgets every step and takes the tables as they are now as the base; the
-// state serial moves on, so no earlier serial matches again.
+// Forgets every step (and the count of dropped ones) and takes the tables as
+// they are now as the base; the state serial moves on, so no earlier serial
+// matches again.
 void history_reset();
 
 // Records what changed since the last step as a new step made in room
@@ -65,5 +66,6 @@ size_t history_arena_used();
 // All the memory the history holds, arena included (a fixed size).
 size_t history_fixed_bytes();
 
-// Steps dropped so far because the arena or the step table was full.
+// Steps dropped since the last history_reset because the arena or the step
+// table was full.
 long history_dropped_steps();

@@ -13,7 +13,7 @@
 static bool open_once() {
     static SampleFolder data;
     static bool opened = data.ok && open_headless_editor();
-    if (opened && loop_entry == STEP_DRAW_STRIPS)
+    if (opened && loop_state.entry == STEP_DRAW_STRIPS)
         run_pass(); // the first pass draws the strips and the panel
     return opened;
 }

@@ -62,12 +62,12 @@ static void start_and_draw() {
     hold(KEY_D, 2);
     for (int first = 17; first <= 255; first += 16) {
         current_tile = first;
-        loop_entry = STEP_DRAW_STRIPS;
+        loop_state.entry = STEP_DRAW_STRIPS;
         run_pass();
     }
     for (int first = 0; first <= last_monster_frame(); first += 9) {
         current_monster = first;
-        loop_entry = STEP_DRAW_STRIPS;
+        loop_state.entry = STEP_DRAW_STRIPS;
         run_pass();
     }
     current_tile = 255;

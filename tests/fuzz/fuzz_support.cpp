@@ -82,7 +82,7 @@ void fuzz_fresh_editor() {
 void fuzz_passes_until_idle(int limit) {
     for (int i = 0; i < limit; i++) {
         run_pass();
-        if (loop_entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1)
+        if (loop_state.entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1)
             return;
     }
     fuzz_expect(false, "the editor does not come back to the room view");

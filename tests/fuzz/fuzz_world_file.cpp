@@ -79,7 +79,7 @@ static bool world_matches(const uint8_t *data, size_t size) {
 // view with markers, and the rest of an ordinary pass, pointer at a cell.
 static void draw_room(int room, int col, int row) {
     rom_location = (uint32_t)room * ROOM_BLOCK;
-    loop_entry = STEP_DRAW_STRIPS;
+    loop_state.entry = STEP_DRAW_STRIPS;
     script_pointer(col, row);
     script_buttons(0);
     run_pass();
@@ -90,7 +90,7 @@ static void draw_room(int room, int col, int row) {
 // KEY_M just gets painted.
 static void place_monster(int room, int col, int row) {
     rom_location = (uint32_t)room * ROOM_BLOCK;
-    loop_entry = STEP_DRAW_STRIPS;
+    loop_state.entry = STEP_DRAW_STRIPS;
     script_pointer(col, row);
     bool started = false;
     for (int i = 0; i < 40; i++) {

@@ -608,9 +608,9 @@ void check_variables() {
         fail("current_tile is " + std::to_string(current_tile));
     if (current_monster < 0 || current_monster > last_monster_frame())
         fail("current_monster is " + std::to_string(current_monster));
-    if (loop_entry != STEP_DRAW_STRIPS && loop_entry != STEP_DRAW_MAP_PANEL &&
-        loop_entry != STEP_DRAW_ROOM_VIEW && loop_entry != STEP_WIZARD_KEYS)
-        fail("the loop goes on at step " + std::to_string(loop_entry));
+    if (loop_state.entry != STEP_DRAW_STRIPS && loop_state.entry != STEP_DRAW_MAP_PANEL &&
+        loop_state.entry != STEP_DRAW_ROOM_VIEW && loop_state.entry != STEP_WIZARD_KEYS)
+        fail("the loop goes on at step " + std::to_string(loop_state.entry));
     for (int i = 6500; i < MONSTER_TABLE_SIZE; i++)
         if (monster_table[i] != EMPTY_MONSTER_FIELD)
             fail("monster entry " + std::to_string(i) + ", which no file holds, was written");
@@ -744,9 +744,9 @@ void check_answers(int room_before) {
         if (had_something && emptied != yes)
             fail(yes ? "the clear question answered Y left the room" : "the room was cleared without Y");
     }
-    if (quit_confirmed && !(quit_asked && yes))
+    if (loop_state.quit_confirmed && !(quit_asked && yes))
         fail("the editor ended without Y as the answer to its question");
-    if (quit_asked && !quit_confirmed && !no)
+    if (quit_asked && !loop_state.quit_confirmed && !no)
         fail("the quit question ended with neither an N nor the editor ending");
 }
 
@@ -1014,7 +1014,7 @@ long run_episode(uint64_t seed, long passes, bool trace,
                      " times");
             script_waits.clear();
             check_pass(room_before, state_before);
-            if (quit_confirmed) {
+            if (loop_state.quit_confirmed) {
                 totals.restarts++;
                 unload_datafiles();
                 start_editor_here();

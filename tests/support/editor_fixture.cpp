@@ -132,7 +132,7 @@ void EditorTest::pass_holding(std::initializer_list<int> keys) {
 void EditorTest::pass_until_idle(int limit) {
     for (int i = 0; i < limit; i++) {
         run_pass();
-        if (loop_entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1)
+        if (loop_state.entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1)
             return;
     }
     FAIL() << "the editor did not come back to the room view";

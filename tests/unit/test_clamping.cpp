@@ -111,7 +111,7 @@ TEST_F(WizardTest, TheConfinedCellHoldsUntilTheMouseNextReports) {
     boundary_axis = 0;
     anchor_col = 10;
     anchor_row = 5;
-    loop_entry = STEP_DRAW_ROOM_VIEW; // a pass of state 3: room view, click, wait
+    loop_state.entry = STEP_DRAW_ROOM_VIEW; // a pass of state 3: room view, click, wait
     script_pointer(25, 2);
     pass();
     EXPECT_EQ(cursor_col, 25);

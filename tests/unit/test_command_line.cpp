@@ -166,7 +166,7 @@ TEST_F(DataFolderTest, WorldIsLoadedAsTheLoadCommandLoadsIt) {
     ASSERT_TRUE(load_world_file("castle.rom"));
     EXPECT_TRUE(std::equal(cells.begin(), cells.end(), cell_table));
     // The editor then runs on it from its first step, the prompt line clear.
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     for (int x = 0; x < 20 * 8; x += 8)
         EXPECT_TRUE(cell_filled(x, 140, 0)) << x;
 }

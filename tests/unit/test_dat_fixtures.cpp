@@ -87,7 +87,7 @@ class DatFixtureTest : public EditorTest {
         for (int page = 0; page < 16; page++) {
             current_tile = 17 + page * 15;
             current_monster = page * 11;
-            loop_entry = STEP_DRAW_STRIPS;
+            loop_state.entry = STEP_DRAW_STRIPS;
             run_pass();
             for (int y = 0; y < 240; y++)
                 for (int x = 0; x < 360; x++)

@@ -335,7 +335,7 @@ TEST_F(EditStepsTest, ALoadOverUnsavedChangesAsksAndNLeavesEverything) {
     EXPECT_TRUE(question_seen);
     EXPECT_TRUE(world() == before);
     EXPECT_EQ(script_pending_keys(), 0);
-    EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_ROOM_VIEW);
     EXPECT_EQ(script_waits, (std::vector<int>{5, 500}));
     EXPECT_TRUE(world_has_unsaved_changes());
     EXPECT_STREQ(world_title_name(), "a.rom");
@@ -366,12 +366,12 @@ TEST_F(EditStepsTest, TheQuitQuestionSaysWhenTheWorldIsNotSaved) {
         pass_holding({KEY_ESC});
         script_release_all_keys();
         EXPECT_TRUE(seen);
-        EXPECT_FALSE(quit_confirmed);
+        EXPECT_FALSE(loop_state.quit_confirmed);
         after_waits(2, [] { script_key(KEY_Y, true); });
         after_waits(4, [] { script_key(KEY_Y, false); });
         pass_holding({KEY_ESC});
         script_release_all_keys();
-        EXPECT_TRUE(quit_confirmed);
+        EXPECT_TRUE(loop_state.quit_confirmed);
     }
 }
 

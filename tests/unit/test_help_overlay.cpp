@@ -84,7 +84,7 @@ TEST_F(EditorTest, HelpStandsUntilAKeyOrClickAndThePictureComesBackExactly) {
         pass();
         EXPECT_EQ(current_tile, tile);
         EXPECT_EQ(room_slot(5 * ROOM_COLS + 5), cell);
-        EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
+        EXPECT_EQ(loop_state.entry, STEP_DRAW_ROOM_VIEW);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(EditorTest, HelpOpensInEveryStateOfThePlacement) {
     for (int state : {1, 2, 4, 8}) {
         SCOPED_TRACE(state);
         placement_state = state;
-        loop_entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
         script_key(KEY_F1, true);
         bool shown = false;
         int looks = 0;

@@ -17,7 +17,7 @@ class MainLoopTest : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         pass(); // the first pass: strips, panel, room view
-        ASSERT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
+        ASSERT_EQ(loop_state.entry, STEP_DRAW_ROOM_VIEW);
         script_waits.clear();
     }
 
@@ -101,7 +101,7 @@ TEST_F(MainLoopTest, CommandKeysKeepTheirOrderLimitsAndJumps) {
         SCOPED_TRACE(c.what);
         reset_world_state();
         init_world();
-        loop_entry = STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = STEP_DRAW_ROOM_VIEW;
         c.before();
         script_waits.clear();
         for (int k : c.keys)
@@ -110,7 +110,7 @@ TEST_F(MainLoopTest, CommandKeysKeepTheirOrderLimitsAndJumps) {
         for (int k : c.keys)
             script_key(k, false);
         EXPECT_TRUE(c.after());
-        EXPECT_EQ(loop_entry, c.next_step);
+        EXPECT_EQ(loop_state.entry, c.next_step);
         // Every key is read after the pass's own 5 ms wait.
         EXPECT_EQ(script_waits, std::vector<int>{5});
     }
@@ -125,7 +125,7 @@ TEST_F(MainLoopTest, WaitsBeforeTheKeysAreReadAgain) {
     EXPECT_EQ(current_tile, 28);
     // An arrow key: 100 in the panel and 5.
     pass_holding({KEY_RIGHT});
-    EXPECT_EQ(loop_entry, STEP_DRAW_MAP_PANEL);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_MAP_PANEL);
     script_waits.clear();
     pass_holding({KEY_RIGHT});
     EXPECT_EQ(script_waits, (std::vector<int>{100, 5}));
@@ -240,7 +240,7 @@ TEST_F(MainLoopTest, ClearQuestionAnsweredYesEmptiesTheRoom) {
     EXPECT_EQ(monster_count[4], 0);
     EXPECT_EQ(cell_table[4000 + SLOT_ROOM_OPTION], 2);
     EXPECT_EQ(monster_field(4, 1, FIELD_START_COL), 7);
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     // The question is blanked: the line's 32 cells of colour 0 only, and
     // the strip frames beside it keep their lines.
     for (int x = 0; x < 32 * 8; x++)
@@ -267,7 +267,7 @@ TEST_F(MainLoopTest, ClearQuestionAnsweredNoOrBothLeavesTheRoom) {
                     script_key(k, false);
             }
         };
-        loop_entry = STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = STEP_DRAW_ROOM_VIEW;
         pass_holding({KEY_C});
         script_release_all_keys();
         script_on_wait = nullptr;
@@ -292,7 +292,7 @@ TEST_F(MainLoopTest, ClearQuestionWaitsWithoutSpinning) {
 TEST_F(MainLoopTest, EscapeAsksToQuitAndYesEnds) {
     answer_with({KEY_Y});
     pass_holding({KEY_ESC});
-    EXPECT_TRUE(quit_confirmed);
+    EXPECT_TRUE(loop_state.quit_confirmed);
     EXPECT_EQ(text_colour_at(0), 68);
 }
 
@@ -300,7 +300,7 @@ TEST_F(MainLoopTest, QuitAnsweredNoCarriesOn) {
     answer_with({KEY_N});
     script_request_close();
     pass();
-    EXPECT_FALSE(quit_confirmed);
+    EXPECT_FALSE(loop_state.quit_confirmed);
     EXPECT_FALSE(host_close_requested());
     // The question is blanked.
     for (int x = 0; x < 20 * 8; x++)
@@ -317,7 +317,7 @@ TEST_F(MainLoopTest, CloseRequestWaitsForAnEditingState) {
     placement_state = 0;
     answer_with({KEY_Y});
     pass();
-    EXPECT_TRUE(quit_confirmed);
+    EXPECT_TRUE(loop_state.quit_confirmed);
 }
 
 TEST_F(MainLoopTest, MainLoopReturnsOnlyAfterQuit) {
@@ -331,6 +331,6 @@ TEST_F(MainLoopTest, MainLoopReturnsOnlyAfterQuit) {
             script_key(KEY_Y, false); // a tap: let go at the next look
     };
     main_loop();
-    EXPECT_TRUE(quit_confirmed);
+    EXPECT_TRUE(loop_state.quit_confirmed);
     EXPECT_EQ(passes, 20);
 }

@@ -103,7 +103,7 @@ TEST_F(EditorTest, MovingFromRoomElevenToTenLeavesNoTailOfTheLongerExits) {
     script_key(KEY_LEFT, true);
     pass();
     script_key(KEY_LEFT, false);
-    EXPECT_EQ(loop_entry, STEP_DRAW_MAP_PANEL);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_MAP_PANEL);
     pass();
     EXPECT_EQ(rom_location, 10000u);
     EXPECT_TRUE(map_shows(10));
@@ -149,7 +149,7 @@ TEST_F(EditorTest, KeysThatGoBackToTheStripsRedrawThePanel) {
     script_key(KEY_F, true);
     pass();
     script_key(KEY_F, false);
-    ASSERT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    ASSERT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     // The count label follows a changed count at the pass's wait already;
     // the name waits for the panel.
     EXPECT_TRUE(shows_text(340, 20, " 4 ", 4));

@@ -218,7 +218,7 @@ TEST_F(EditorTest, NoButtonPaintsOutsidePlacementStateZero) {
             SCOPED_TRACE(::testing::Message() << "state " << state << ", buttons " << buttons);
             placement_state = state;
             tool_mode = TOOL_PAINT;
-            loop_entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
+            loop_state.entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
             mouse(7, 7, buttons);
             pass();
             EXPECT_EQ(cell_at(7, 7), 50);
@@ -329,9 +329,10 @@ TEST_F(EditorTest, StartClickEndsMarkingArmedAroundM) {
         SCOPED_TRACE(x_first ? "X then M" : "M then X");
         placement_state = 0;
         monster_count[0] = 0;
-        reset_wizard_state();
+        anchor_col = anchor_row = boundary_axis = 0;
+        wizard_state = WizardState{};
         tool_mode = TOOL_PAINT;
-        loop_entry = STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = STEP_DRAW_ROOM_VIEW;
         for (int s = SLOT_ARM_COL; s <= SLOT_MARK_TAG; s++)
             room_slot(s) = 0;
         mouse(3, 2, 0);

@@ -123,7 +123,7 @@ TEST_F(PaletteTest, StandsStillInStatesTwoToEightAndResumes) {
     for (int state = 2; state <= 8; state++) {
         SCOPED_TRACE(::testing::Message() << "state " << state);
         placement_state = state;
-        loop_entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = state >= 4 ? STEP_WIZARD_KEYS : STEP_DRAW_ROOM_VIEW;
         for (int i = 0; i < 3; i++) {
             logged_pass();
             EXPECT_TRUE(script_palette_writes.empty());
@@ -132,7 +132,7 @@ TEST_F(PaletteTest, StandsStillInStatesTwoToEightAndResumes) {
         EXPECT_TRUE(record_holds_row(3));
     }
     placement_state = 0;
-    loop_entry = STEP_DRAW_ROOM_VIEW;
+    loop_state.entry = STEP_DRAW_ROOM_VIEW;
     logged_pass();
     EXPECT_TRUE(wrote_row(4));
     EXPECT_TRUE(record_holds_row(4));

@@ -68,7 +68,7 @@ TEST_F(QuestionTest, AnAnswerHeldLongDoesNotRunAsACommand) {
         }
         std::vector<unsigned char> name(&room_names[0], &room_names[NAME_LENGTH]);
         ask_and_answer(c.command, c.answer, 400);
-        EXPECT_FALSE(quit_confirmed);
+        EXPECT_FALSE(loop_state.quit_confirmed);
         EXPECT_FALSE(host_key(c.answer)) << "the question returned with its answer held";
         // The passes after it: nothing but editing (an entry would read a
         // key the script has not given, and throw).

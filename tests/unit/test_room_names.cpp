@@ -151,7 +151,7 @@ TEST_F(RoomNamesTest, NameCommandNamesTheCurrentRoomOnly) {
 
     name_room_through_the_loop(5, keys);
 
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500}));
     EXPECT_EQ(read_file("names.rom"), want);
     for (int i = 0; i < ROOM_NAMES_SIZE; i++) {
@@ -188,7 +188,7 @@ TEST_F(RoomNamesTest, UnusableNameFileStillNamesTheRoom) {
         name_room_through_the_loop(7, keys);
         EXPECT_EQ(name_of(7), name_typed());
         EXPECT_EQ(name_of(6), std::vector<unsigned char>(NAME_LENGTH, 'z'));
-        EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+        EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(RoomNamesTest, NameFileOnAReadOnlyOrFullFileSystemStillNamesTheRoom) {
         ASSERT_EQ(chdir(folder.c_str()), 0);
         EXPECT_EQ(name_of(4), name_typed());
         EXPECT_EQ(name_of(5), std::vector<unsigned char>(NAME_LENGTH, 'z'));
-        EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+        EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     }
     struct stat st;
     EXPECT_NE(stat("ro/names.rom", &st), 0);

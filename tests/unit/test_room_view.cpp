@@ -171,7 +171,7 @@ TEST_F(EditorTest, PointerImageFollowsToolAndPlacementState) {
                                           << c.state);
         tool_mode = c.tool;
         placement_state = c.state;
-        loop_entry = STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = STEP_DRAW_ROOM_VIEW;
         pass();
         int px = 80, py = 48;
         // The marker is on top in every case.
@@ -194,7 +194,7 @@ TEST_F(EditorTest, PointerStandsStillWhileTheWizardTakesKeys) {
     // As after the second boundary click: the wizard's keys come next.
     for (int state = 4; state <= 8; state++) {
         placement_state = state;
-        loop_entry = STEP_WIZARD_KEYS;
+        loop_state.entry = STEP_WIZARD_KEYS;
         script_pointer(20, 10);
         pass();
         EXPECT_EQ(pixel(84, 52), TILE) << "state " << state;
@@ -219,7 +219,7 @@ TEST_F(EditorTest, TheRoomViewDrawsNothingOutsideItself) {
         monster_field(0, 2, f) = column[f];
     }
     placement_state = 1;
-    loop_entry = STEP_DRAW_ROOM_VIEW;
+    loop_state.entry = STEP_DRAW_ROOM_VIEW;
     script_pointer(31, 15);
     // Everything beside and below the view as the rest of the screen left it.
     std::vector<int> outside;
@@ -260,7 +260,7 @@ TEST_F(EditorTest, PointerOffTheRoomViewIsShownOnlyWhileABoundaryIsPicked) {
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "placement_state " << c.state);
         placement_state = c.state;
-        loop_entry = STEP_DRAW_ROOM_VIEW;
+        loop_state.entry = STEP_DRAW_ROOM_VIEW;
         // Over the tile strip, right of row 6 of the room.
         script_pointer_pixel(274, 52);
         pass();

@@ -21,7 +21,7 @@ TEST_F(EditorTest, WorldHasItsStartValues) {
     EXPECT_EQ(rom_location, 0u);
     EXPECT_EQ(placement_state, 0);
     EXPECT_EQ(tool_mode, 0);
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
 }
 
 TEST_F(EditorTest, FixedScreenFramesAreInColour12) {

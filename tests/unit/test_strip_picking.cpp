@@ -52,7 +52,7 @@ class PickTest : public WizardTest {
         for (int i = 0; i < 20; i++) {
             pass();
             if (placement_awaits_keys() ||
-                (loop_entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1))
+                (loop_state.entry == STEP_DRAW_ROOM_VIEW && placement_state <= 1))
                 return;
         }
         FAIL() << "the loop did not settle";
@@ -101,7 +101,7 @@ TEST_F(PickTest, APickRedrawsTheStripAtOnceAndAHeldButtonPicksOnce) {
     script_buttons(1);
     pass();
     EXPECT_EQ(current_tile, 30);
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
     pass();
     // The strip's first cell shows the picked tile.
     BITMAP *tile = tile_bitmap(30);

@@ -25,7 +25,7 @@ void keys_for_a_pass(EditorTest *, std::initializer_list<int> keys) {
     run_pass();
     for (int k : keys)
         script_key(k, false);
-    for (int i = 0; i < 10 && loop_entry != STEP_DRAW_ROOM_VIEW; i++)
+    for (int i = 0; i < 10 && loop_state.entry != STEP_DRAW_ROOM_VIEW; i++)
         run_pass();
     run_pass();
 }
@@ -106,7 +106,7 @@ TEST_F(EditorTest, TitleIsSetOnlyWhenItChanges) {
     EXPECT_EQ(script_titles.size(), sets + steps);
     // The frame chosen while the wizard waits for its keys shows at once.
     placement_state = PLACEMENT_AWAITS_LAST_LEFT;
-    loop_entry = STEP_WIZARD_KEYS;
+    loop_state.entry = STEP_WIZARD_KEYS;
     script_key(KEY_D, true);
     pass();
     script_key(KEY_D, false);

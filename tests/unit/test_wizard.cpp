@@ -292,13 +292,13 @@ TEST_F(WizardTest, StripKeysInTheFrameStatesPassThroughTheStripsOnly) {
         hold_key_for_waits(key, 1);
         pass();
         // Leaves at once, without the pass wait...
-        EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS);
+        EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS);
         EXPECT_TRUE(script_waits.empty());
         pass();
         // ...then the strips (40 ms), another 40 ms and the wizard's keys.
         EXPECT_EQ(script_waits, (std::vector<int>{40, 40, 5}));
         EXPECT_EQ(current_monster, before + (key == KEY_D ? 1 : -1));
-        EXPECT_EQ(loop_entry, STEP_WIZARD_KEYS);
+        EXPECT_EQ(loop_state.entry, STEP_WIZARD_KEYS);
         EXPECT_EQ(placement_state, 4);
     }
 }
@@ -514,11 +514,11 @@ TEST_F(WizardTest, KeyDStopsAt170AndKeyEAt0WhileFramesArePicked) {
     script_key(KEY_E, false);
     pass();
     // 171, reachable in the editing states, is not raised; KEY_E lowers it.
-    ASSERT_EQ(loop_entry, STEP_WIZARD_KEYS);
+    ASSERT_EQ(loop_state.entry, STEP_WIZARD_KEYS);
     current_monster = 171;
     hold_key_for_waits(KEY_D, 1);
     pass();
-    EXPECT_EQ(loop_entry, STEP_DRAW_STRIPS); // KEY_D was seen
+    EXPECT_EQ(loop_state.entry, STEP_DRAW_STRIPS); // KEY_D was seen
     pass();
     EXPECT_EQ(current_monster, 171);
     hold_key_for_waits(KEY_E, 1);

@@ -118,7 +118,7 @@ class WorldFileTest : public EditorTest {
         script_on_wait = nullptr;
         script_release_all_keys();
         EXPECT_EQ(entry_keys_left(), 0);
-        EXPECT_EQ(loop_entry, STEP_DRAW_ROOM_VIEW);
+        EXPECT_EQ(loop_state.entry, STEP_DRAW_ROOM_VIEW);
         if (load_asked)
             EXPECT_EQ(script_waits, (std::vector<int>{5, 500, 500, 500, 100}));
         else
