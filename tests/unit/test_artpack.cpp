@@ -7,7 +7,7 @@
 
 #include "artpack/artpack.h"
 #include "artpack/datafile_objects.h"
-#include "artpack/png_io.h"
+#include "common/png_io.h"
 #include "assets/datafiles.h"
 #include "fixtures/dat_layout.h"
 #include "sample_data.h"

@@ -1,18 +1,18 @@
 # artpack: PNG images to the editor's datafiles and back.  It links the
-# world (file I/O) and the assets (checks, loading) layers, libpng, and the
-# datafile writer; no host.  Also the test helper that writes the inputs of
+# world (file I/O) and the assets (checks, loading) layers, the tools' PNG
+# module and the datafile writer; no host.  Also the test helper that writes the inputs of
 # the fixtures Allegro's dat makes (tests/fixtures).
-pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 
 file(GLOB ARTPACK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artpack/*.cpp)
 list(REMOVE_ITEM ARTPACK_SOURCES ${CMAKE_SOURCE_DIR}/tools/artpack/main.cpp)
 
 # artpack_library(NAME SUFFIX): the tool's logic on one flavour of the layers.
 function(artpack_library name suffix)
+  tools_common_library("${suffix}")
   add_library(${name} STATIC ${ARTPACK_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(${name} PUBLIC roomedit_assets${suffix} roomedit_world${suffix}
-    sample_data${suffix} PkgConfig::LIBPNG)
+    sample_data${suffix} tools_common${suffix})
 endfunction()
 
 artpack_library(artpack_logic "")

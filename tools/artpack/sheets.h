@@ -5,7 +5,7 @@
  */
 #pragma once
 
-#include "png_io.h"
+#include "common/png_io.h"
 
 #include <string>
 #include <vector>

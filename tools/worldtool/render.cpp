@@ -9,16 +9,11 @@
 #include "monsters/markers.h"
 #include "world/world.h"
 
+#include "common/png_io.h"
 #include "world/file_io.h"
 
-#include <loadpng.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -93,40 +88,28 @@ BITMAP *render_map() {
 // PNG output
 // ---------------------------------------------------------------------------
 
-// The PNG's bytes: loadpng writes only to a named file, so it writes to an
-// anonymous memory file, read back whole.  False with `err` set.
+// The picture as palette indices in the tile palette's colours.
+static IndexedImage indexed_picture(BITMAP *picture) {
+    IndexedImage image;
+    image.w = picture->w;
+    image.h = picture->h;
+    image.pixels.resize((size_t)image.w * image.h);
+    for (int y = 0; y < image.h; y++)
+        std::memcpy(&image.pixels[(size_t)y * image.w], picture->line[y], (size_t)image.w);
+    const RGB *palette = tile_palette();
+    for (int i = 0; i < PAL_SIZE; i++)
+        for (int c : {palette[i].r, palette[i].g, palette[i].b})
+            image.palette.push_back((unsigned char)_rgb_scale_6[c & 63]);
+    return image;
+}
+
+// The PNG's bytes; false with `err` set.
 static bool encode_png(BITMAP *picture, std::vector<unsigned char> &png, std::string &err) {
-    int fd = memfd_create("worldtool-png", MFD_CLOEXEC);
-    if (fd < 0) {
-        err = std::string("cannot encode the picture: ") + std::strerror(errno);
-        return false;
-    }
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    // The best compression loadpng would choose by default costs several
-    // times the drawing for a few per cent of size; a middle level is enough.
-    _png_compression_level = 3;
-    errno = 0;
-    int status = save_png(path, picture, tile_palette());
-    struct stat st;
-    if (status != 0 || fstat(fd, &st) != 0) {
-        err = std::string("cannot encode the picture: ") + std::strerror(errno ? errno : ENOMEM);
-        close(fd);
-        return false;
-    }
-    png.resize((size_t)st.st_size);
-    size_t got = 0;
-    while (got < png.size()) {
-        ssize_t r = pread(fd, png.data() + got, png.size() - got, (off_t)got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += (size_t)r;
-    }
-    close(fd);
-    if (got != png.size()) {
-        err = "cannot encode the picture: it could not be read back";
+    // The best compression costs several times the drawing for a few per
+    // cent of size; a middle level is enough.
+    std::string fault = encode_indexed_png(indexed_picture(picture), png, PNG_COMPRESSION_QUICK);
+    if (!fault.empty()) {
+        err = "cannot encode the picture: " + fault;
         return false;
     }
     return true;

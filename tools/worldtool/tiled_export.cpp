@@ -2,7 +2,8 @@
  * Writing a world as a Tiled project.  The XML is built with pugixml in the
  * shape Tiled 1.8 itself writes (so a map opened and saved in Tiled differs
  * from ours only in what the designer changed), the world layout with
- * nlohmann-json, the two tile sheets as palette PNGs with libpng.
+ * nlohmann-json, the two tile sheets as palette PNGs
+ * with the tools' PNG module.
  *
  * Every byte goes somewhere: cells into the tile layer (0 is no tile, so
  * every value 0..255 is a gid), named slots into map properties, the other
@@ -12,12 +13,12 @@
 #include "tiled_export.h"
 
 #include "assets/datafiles.h"
+#include "common/png_io.h"
 #include "tiled_format.h"
 #include "world/world.h"
 
 #include <allegro.h>
 #include <nlohmann/json.hpp>
-#include <png.h>
 #include <pugixml.hpp>
 
 #include <cerrno>
@@ -110,29 +111,21 @@ static std::string colour_hex(int index) {
 // asked (monster frames are drawn as sprites).
 static bool png_bytes(const std::vector<unsigned char> &pixels, int w, int h, bool transparent_zero,
                       std::string &out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = (png_uint_32)w;
-    image.height = (png_uint_32)h;
-    image.format = PNG_FORMAT_RGBA_COLORMAP;
-    image.colormap_entries = 256;
-    unsigned char colormap[256 * 4];
-    for (int i = 0; i < 256; i++) {
+    IndexedImage image;
+    image.w = w;
+    image.h = h;
+    image.pixels = pixels;
+    for (int i = 0; i < PAL_SIZE; i++) {
         const RGB &c = tile_palette()[i];
-        colormap[4 * i] = (unsigned char)scale_component(c.r);
-        colormap[4 * i + 1] = (unsigned char)scale_component(c.g);
-        colormap[4 * i + 2] = (unsigned char)scale_component(c.b);
-        colormap[4 * i + 3] = (transparent_zero && i == 0) ? 0 : 255;
+        for (int component : {c.r, c.g, c.b})
+            image.palette.push_back((unsigned char)scale_component(component));
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap))
+    image.transparent = transparent_zero ? 0 : -1;
+    std::vector<unsigned char> png;
+    if (!encode_indexed_png(image, png).empty())
         return false;
-    out.assign(size, '\0');
-    bool ok = png_image_write_to_memory(&image, &out[0], &size, 0, pixels.data(), 0, colormap);
-    out.resize(size);
-    png_image_free(&image);
-    return ok;
+    out.assign(png.begin(), png.end());
+    return true;
 }
 
 // Copies `image` (or nothing, when missing) into the sheet at (x, y).

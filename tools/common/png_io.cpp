@@ -2,9 +2,13 @@
  * libpng's classic interface, so that the image's own colour type and bit
  * depth can be checked before anything is converted: a paint program's
  * RGB or 4-bit image is refused rather than quantised behind the user's
- * back.  Errors come back through libpng's longjmp into one place each.
+ * back.  Images are decoded from and encoded to memory, so that the file
+ * itself is only ever touched by the file module's reader and safe write.
+ * Errors come back through libpng's longjmp into one place each.
  */
 #include "png_io.h"
+
+#include "world/file_io.h"
 
 #include <png.h>
 
@@ -15,7 +19,7 @@
 
 namespace {
 
-enum { PNG_SIGNATURE_BYTES = 8, PALETTE_COLOURS = 256 };
+enum { PNG_SIGNATURE_BYTES = 8, PALETTE_COLOURS = 256, OPAQUE = 255, SEE_THROUGH = 0 };
 
 // libpng's error text, kept for the one-line message.
 struct PngErrors {
@@ -48,6 +52,30 @@ std::string colour_type_name(int type) {
     }
 }
 
+// The file's bytes as libpng reads them, past the signature.
+struct PngSource {
+    const std::vector<unsigned char> *bytes;
+    size_t at;
+};
+
+// libpng's read callback: the next `n` bytes, or an error at the end.
+void read_from_memory(png_structp png, png_bytep out, png_size_t n) {
+    PngSource *source = (PngSource *)png_get_io_ptr(png);
+    if (source->bytes->size() - source->at < n)
+        png_error(png, "cut short");
+    std::memcpy(out, source->bytes->data() + source->at, n);
+    source->at += n;
+}
+
+// libpng's write callback: appends to the growing file.
+void write_to_memory(png_structp png, png_bytep bytes, png_size_t n) {
+    std::vector<unsigned char> *out = (std::vector<unsigned char> *)png_get_io_ptr(png);
+    out->insert(out->end(), bytes, bytes + n);
+}
+
+// Nothing to flush: the bytes go to the file in one safe write.
+void flush_memory(png_structp) {}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -55,29 +83,25 @@ std::string colour_type_name(int type) {
 // ---------------------------------------------------------------------------
 
 std::string read_indexed_png(const std::string &path, IndexedImage &image) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(path.c_str(), bytes, PNG_FILE_LIMIT))
         return std::string("cannot open: ") + std::strerror(errno);
-    unsigned char signature[PNG_SIGNATURE_BYTES];
-    if (std::fread(signature, 1, sizeof signature, f) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        std::fclose(f);
+    if (bytes.size() < PNG_SIGNATURE_BYTES || png_sig_cmp(bytes.data(), 0, PNG_SIGNATURE_BYTES) != 0)
         return "not a PNG image";
-    }
     PngErrors errors;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        std::fclose(f);
         return "out of memory";
     }
     std::string fault;
     std::vector<png_bytep> rows;
+    PngSource source = {&bytes, PNG_SIGNATURE_BYTES};
     if (setjmp(png_jmpbuf(png))) {
         fault = std::string("damaged PNG (") + errors.text + ")";
     } else {
-        png_init_io(png, f);
+        png_set_read_fn(png, &source, read_from_memory);
         png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
         png_read_info(png, info);
         int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
@@ -109,7 +133,6 @@ std::string read_indexed_png(const std::string &path, IndexedImage &image) {
         }
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
     return fault;
 }
 
@@ -117,25 +140,26 @@ std::string read_indexed_png(const std::string &path, IndexedImage &image) {
 // Writing
 // ---------------------------------------------------------------------------
 
-std::string write_indexed_png(const std::string &path, const IndexedImage &image) {
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return std::string("cannot write: ") + std::strerror(errno);
+std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned char> &out,
+                               int compression) {
+    out.clear();
     PngErrors errors;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
         return "out of memory";
     }
     std::string fault;
     std::vector<png_bytep> rows;
     png_color colours[PALETTE_COLOURS] = {};
+    png_byte alpha[PALETTE_COLOURS];
     if (setjmp(png_jmpbuf(png))) {
         fault = std::string("cannot write the PNG (") + errors.text + ")";
     } else {
-        png_init_io(png, f);
+        png_set_write_fn(png, &out, write_to_memory, flush_memory);
+        if (compression != PNG_COMPRESSION_LIBPNG_DEFAULT)
+            png_set_compression_level(png, compression);
         png_set_IHDR(png, info, (png_uint_32)image.w, (png_uint_32)image.h, 8,
                      PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
@@ -143,6 +167,13 @@ std::string write_indexed_png(const std::string &path, const IndexedImage &image
             colours[i] =
                 png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
         png_set_PLTE(png, info, colours, PALETTE_COLOURS);
+        // The alpha of every index up to the see-through one; the rest are
+        // opaque without being listed.
+        if (image.transparent >= 0 && image.transparent < PALETTE_COLOURS) {
+            for (int i = 0; i <= image.transparent; i++)
+                alpha[i] = i == image.transparent ? SEE_THROUGH : OPAQUE;
+            png_set_tRNS(png, info, alpha, image.transparent + 1, nullptr);
+        }
         png_write_info(png, info);
         rows.resize(image.h);
         for (int y = 0; y < image.h; y++)
@@ -151,7 +182,16 @@ std::string write_indexed_png(const std::string &path, const IndexedImage &image
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0 && fault.empty())
-        fault = std::string("cannot write: ") + std::strerror(errno);
     return fault;
+}
+
+std::string write_indexed_png(const std::string &path, const IndexedImage &image, int compression) {
+    std::vector<unsigned char> png;
+    std::string fault = encode_indexed_png(image, png, compression);
+    if (!fault.empty())
+        return fault;
+    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_LINK))
+        return std::string("cannot write: ") +
+               (file_fault > 0 ? std::strerror(file_fault) : file_fault_words(file_fault));
+    return "";
 }
