@@ -9,6 +9,8 @@
  */
 #include "datafile_writer.h"
 
+#include "world/file_io.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -248,15 +250,11 @@ std::vector<unsigned char> datafile_bytes(const std::vector<DatObject> &objects,
     return packfile_bytes(datafile_body(objects, format.old_format), format.compressed);
 }
 
-// Writes the whole file at once.
+// Writes the whole file at once, the safe way.
 bool write_datafile(const std::string &path, const std::vector<DatObject> &objects,
                     DatFormat format) {
     std::vector<unsigned char> v = datafile_bytes(objects, format);
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(v.data(), 1, v.size(), f) == v.size();
-    return std::fclose(f) == 0 && ok;
+    return write_file_safely(path.c_str(), v.data(), v.size(), WRITE_REPLACING_LINK);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,8 @@
  */
 #include "sample_data.h"
 
+#include "world/file_io.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -1249,11 +1251,7 @@ static bool write_sample_file(const std::string &name, const std::string &path, 
     if (name == "rope.dat")
         return write_datafile(path, sample_panel_objects(), format);
     std::vector<unsigned char> bytes = sample_default_name();
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_LINK);
 }
 
 // Whether `path` exists and was last changed at or after `made`.

@@ -5,13 +5,15 @@
  */
 #include "world_input.h"
 
+#include "world/file_io.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -28,21 +30,15 @@ static std::string unreadable(const std::string &path, int error) {
 
 // The length of a readable regular file, or -1 with the reason.
 long world_file_size(const std::string &path, std::string &err) {
+    int fd = open_regular_file(path.c_str(), O_RDONLY);
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
         err = unreadable(path, errno);
+        if (fd >= 0)
+            close(fd);
         return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        err = unreadable(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        return -1;
-    }
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        err = unreadable(path, errno);
-        return -1;
-    }
-    std::fclose(f);
+    close(fd);
     return (long)st.st_size;
 }
 
