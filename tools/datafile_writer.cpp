@@ -57,7 +57,7 @@ DatObject dat_file(const std::vector<DatObject> &children) {
 // ---------------------------------------------------------------------------
 
 // Appends a big-endian 32-bit value.
-static void put32(std::vector<unsigned char> &v, uint32_t x) {
+void put32(std::vector<unsigned char> &v, uint32_t x) {
     v.push_back((unsigned char)(x >> 24));
     v.push_back((unsigned char)(x >> 16));
     v.push_back((unsigned char)(x >> 8));
@@ -65,7 +65,7 @@ static void put32(std::vector<unsigned char> &v, uint32_t x) {
 }
 
 // Appends a big-endian 16-bit value.
-static void put16(std::vector<unsigned char> &v, uint32_t x) {
+void put16(std::vector<unsigned char> &v, uint32_t x) {
     v.push_back((unsigned char)(x >> 8));
     v.push_back((unsigned char)x);
 }

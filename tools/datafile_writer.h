@@ -75,6 +75,11 @@ std::vector<unsigned char> object_bytes(const DatObject &object, bool old_format
 // count; pre-3.0: what follows the type code).
 std::vector<unsigned char> payload_bytes(const DatObject &object, bool old_format);
 
+// Appends a big-endian 16-bit or 32-bit value, as every number in a
+// datafile is stored.
+void put16(std::vector<unsigned char> &v, uint32_t x);
+void put32(std::vector<unsigned char> &v, uint32_t x);
+
 // The header and every object: what the packfile wrapper holds.
 std::vector<unsigned char> datafile_body(const std::vector<DatObject> &objects, bool old_format);
 

@@ -79,12 +79,6 @@ static void after_entry(bool failed) {
 // What a save may write over
 // ---------------------------------------------------------------------------
 
-// Whether `a` and `b` are one existing file (the same device and inode).
-static bool same_file(const char *a, const char *b) {
-    struct stat sa, sb;
-    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // Whether a save under `name` would reach `file`.
 static bool reaches(const char *name, const std::string &target, const char *file) {
     return (!target.empty() && target == write_target(file)) || same_file(name, file);

@@ -25,6 +25,7 @@
 #include <ctime>
 #include <mutex>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,25 +75,6 @@ ssize_t read_up_to(int fd, void *bytes, size_t n) {
         got += (size_t)r;
     }
     return (ssize_t)got;
-}
-
-// Writes all `n` bytes; false with errno on the first failing write.
-bool write_all(int fd, const void *bytes, size_t n) {
-    const unsigned char *at = (const unsigned char *)bytes;
-    size_t done = 0;
-    while (done < n) {
-        ssize_t r = write(fd, at + done, n - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return false;
-        if (r == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += (size_t)r;
-    }
-    return true;
 }
 
 // The whole regular file into `bytes`; refused above `limit` bytes.
@@ -159,14 +141,12 @@ static bool injected(SaveStep step) {
 
 // The folder part of `path` with its slash ("" for a bare name).
 static std::string folder_prefix(const std::string &path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return (std::filesystem::path(path).parent_path() / "").string();
 }
 
 // The name after the last slash.
 static std::string base_name(const std::string &path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 // The folder of `path`, as open() takes it.
@@ -193,6 +173,12 @@ std::string write_target(const char *path) {
     if (folder.empty())
         return "";
     return (folder == "/" ? "" : folder) + "/" + base_name(path);
+}
+
+// One existing file under both names.
+bool same_file(const char *a, const char *b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // ---------------------------------------------------------------------------

@@ -35,9 +35,6 @@ int open_regular_file(const char *path, int flags, mode_t mode = 0);
 // how many it got before the end of the file, or -1 on an error.
 ssize_t read_up_to(int fd, void *bytes, size_t n);
 
-// Writes all `n` bytes, going on after short writes and interrupts.
-bool write_all(int fd, const void *bytes, size_t n);
-
 // Reads the whole regular file `path` into `bytes`; EFBIG when it holds more
 // than `limit` bytes.
 bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t limit);
@@ -83,6 +80,10 @@ const char *file_fault_words(int fault);
 // names (every link followed), or the path itself in its real folder; ""
 // when that cannot be told (a dangling link, a folder that does not exist).
 std::string write_target(const char *path);
+
+// Whether `a` and `b` name one existing file (the same device and inode,
+// links followed).
+bool same_file(const char *a, const char *b);
 
 // Whether a safe write waits until its bytes are on the disk (fsync); only
 // benchmarks and fuzzers turn it off, to time the rest apart.

@@ -24,16 +24,6 @@ enum {
     COLOUR_RANGE = 0,
 };
 
-void put16(std::vector<unsigned char> &v, long x) {
-    v.push_back((unsigned char)(x >> 8));
-    v.push_back((unsigned char)x);
-}
-
-void put32(std::vector<unsigned char> &v, long x) {
-    put16(v, x >> 16);
-    put16(v, x);
-}
-
 std::vector<unsigned char> bytes_of(const Slice &s, size_t from, size_t n) {
     return std::vector<unsigned char>(s.p + from, s.p + from + n);
 }
@@ -251,13 +241,6 @@ bool bitmap_of_object(const DatObject &o, int &w, int &h, std::vector<unsigned c
         return false;
     pixels = bytes_of(s, s.pos, (size_t)w * h);
     return true;
-}
-
-DatObject object_of_bitmap(int w, int h, const std::vector<unsigned char> &pixels,
-                           const std::vector<std::pair<std::string, std::string>> &properties) {
-    DatObject o = dat_bitmap(w, h, pixels);
-    o.properties = properties;
-    return o;
 }
 
 bool palette_of_object(const DatObject &o, std::vector<unsigned char> &rgb) {

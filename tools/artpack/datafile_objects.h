@@ -24,10 +24,6 @@ std::string read_datafile_objects(const std::string &path, std::vector<DatObject
 // An 8-bit "BMP " object's size and pixels; false for anything else.
 bool bitmap_of_object(const DatObject &o, int &w, int &h, std::vector<unsigned char> &pixels);
 
-// An 8-bit "BMP " object of w x h `pixels`, with `properties`.
-DatObject object_of_bitmap(int w, int h, const std::vector<unsigned char> &pixels,
-                           const std::vector<std::pair<std::string, std::string>> &properties);
-
 // The (r, g, b) components, 0..63, of a "PAL " object's 256 colours; false
 // when it is not one.
 bool palette_of_object(const DatObject &o, std::vector<unsigned char> &rgb);

@@ -22,11 +22,11 @@ int decode_neighbour(int32_t value) {
 }
 
 // The 32 name bytes as escaped text.
-std::string escape_name(const unsigned char *name) {
+std::string escape_name(const unsigned char *name, NameQuotes quotes) {
     std::string text;
     for (int i = 0; i < NAME_LENGTH; i++) {
         unsigned char c = name[i];
-        if (c == '\\' || c == '"') {
+        if (c == '\\' || (c == '"' && quotes == NAME_QUOTES_ESCAPED)) {
             text += '\\';
             text += (char)c;
         } else if (c >= 32 && c <= 126) {

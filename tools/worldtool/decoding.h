@@ -26,9 +26,13 @@ int decode_row_field(int32_t value);
 // A neighbour number as the editor computed it (-9..68, stored as a byte).
 int decode_neighbour(int32_t value);
 
+// Whether a name's double quotes are escaped: in the tool's own quoted
+// output they are, in a Tiled property (an XML or JSON string) they stay.
+enum NameQuotes { NAME_QUOTES_ESCAPED, NAME_QUOTES_KEPT };
+
 // A room name's 32 bytes as text: printable bytes as they are, backslash
-// and double quote escaped, every other byte as \xNN.
-std::string escape_name(const unsigned char *name);
+// (and double quote, as asked) escaped, every other byte as \xNN.
+std::string escape_name(const unsigned char *name, NameQuotes quotes = NAME_QUOTES_ESCAPED);
 
 // Puts back into the tables the values the editor held before the world
 // went through a file: -1 for a row field of 255, -5 for a monster field of

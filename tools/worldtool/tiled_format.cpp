@@ -4,6 +4,8 @@
  */
 #include "tiled_format.h"
 
+#include "decoding.h"
+
 #include "world/file_io.h"
 #include "world/world.h"
 
@@ -223,23 +225,8 @@ bool tiled_unbase64(const std::string &text, std::vector<unsigned char> &bytes) 
 
 enum { FIRST_PRINTABLE = 32, LAST_PRINTABLE = 126 };
 
-// The name bytes as escaped text.
-std::string tiled_name_text(const unsigned char *name) {
-    std::string text;
-    for (int i = 0; i < NAME_LENGTH; i++) {
-        unsigned char c = name[i];
-        if (c == '\\') {
-            text += "\\\\";
-        } else if (c >= FIRST_PRINTABLE && c <= LAST_PRINTABLE) {
-            text += (char)c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            text += hex;
-        }
-    }
-    return text;
-}
+// The name bytes as escaped text, quotes as they are.
+std::string tiled_name_text(const unsigned char *name) { return escape_name(name, NAME_QUOTES_KEPT); }
 
 // The value of a hexadecimal digit, or -1.
 static int hex_digit(char c) {
