@@ -17,6 +17,7 @@
 
 #include "world/file_io.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -1273,9 +1274,8 @@ std::string write_sample_data(const std::string &dir, DatFormat format) {
 // Each file in turn, skipped when it is newer than `made`.
 std::string update_sample_data(const std::string &dir, DatFormat format, const timespec *made,
                                std::vector<std::string> &kept) {
-    std::string base = dir.empty() ? "" : dir + "/";
     for (const char *name : SAMPLE_FILES) {
-        std::string path = base + name;
+        std::string path = (std::filesystem::path(dir) / name).string();
         if (made && newer_than(path, *made)) {
             kept.push_back(name);
             continue;

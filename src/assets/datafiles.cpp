@@ -9,6 +9,7 @@
 
 #include "datafile_check.h"
 
+#include <filesystem>
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -167,7 +168,7 @@ bool start_datafile_library() {
 // Checks and loads one file; on success stores it in *slot.
 static std::string load_one(const std::string &dir, const char *name, DATAFILE **slot,
                             std::string (*check_entries)(DATAFILE *)) {
-    std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
+    std::string path = (std::filesystem::path(dir) / name).string();
     // Allegro reads "file#object" as an object inside a datafile.
     if (path.find('#') != std::string::npos)
         return path + ": the name holds a '#', which Allegro takes for an object name";
@@ -230,7 +231,7 @@ bool datafile_missing(const std::string &dir, int what) {
         const char *name;
     } files[] = {{NEED_TILES, "qordata.dat"}, {NEED_MONSTERS, "monsters.dat"}, {NEED_PANEL, "rope.dat"}};
     for (const auto &file : files) {
-        std::string path = dir.empty() ? std::string(file.name) : dir + "/" + file.name;
+        std::string path = (std::filesystem::path(dir) / file.name).string();
         struct stat st;
         if ((what & file.need) && lstat(path.c_str(), &st) != 0 && errno == ENOENT)
             return true;

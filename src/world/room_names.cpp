@@ -13,6 +13,7 @@
 
 #include "world/file_io.h"
 
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,7 +51,7 @@ bool read_name_file(unsigned char name[NAME_LENGTH]) {
 // Names 0..59 from empty.rom; positions past the end of a short file get
 // 255, and without the file the names stay as they are.
 void load_default_names(const std::string &dir) {
-    std::string path = dir.empty() ? DEFAULT_NAME_FILE : dir + "/" + DEFAULT_NAME_FILE;
+    std::string path = (std::filesystem::path(dir) / DEFAULT_NAME_FILE).string();
     int fd = open_regular_file(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;

@@ -14,6 +14,7 @@
 #include "assets/datafiles.h"
 #include "world/file_io.h"
 
+#include <filesystem>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,7 +51,7 @@ ArtOutcome io_failed(const std::string &path, const std::string &fault) {
 }
 
 std::string join(const std::string &dir, const std::string &name) {
-    return dir.empty() ? name : dir + "/" + name;
+    return (std::filesystem::path(dir) / name).string();
 }
 
 std::string panel_image(int entry) { return "panel-" + std::to_string(entry) + ".png"; }
@@ -173,7 +174,8 @@ ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
     for (int f = 0; f < 3; f++)
         list_datafile(join(data_dir, FILE_NAMES[f]), listing);
     std::string path = join(art_dir, "listing.txt");
-    if (!write_file_safely(path.c_str(), (const unsigned char *)listing.data(), listing.size()))
+    if (!write_file_safely(path.c_str(), (const unsigned char *)listing.data(), listing.size(),
+                           WRITE_REPLACING_LINK))
         return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
     return ArtOutcome{};
 }
@@ -384,7 +386,7 @@ ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
     for (int f = 0; f < 3; f++) {
         std::string path = join(out_dir, FILE_NAMES[f]);
         std::vector<unsigned char> bytes = datafile_bytes(files[f], DatFormat{false, compressed});
-        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size()))
+        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_LINK))
             return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
     }
     // What the editor will say of them, said now.

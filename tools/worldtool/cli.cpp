@@ -16,6 +16,7 @@
 #include "world/world_file.h"
 #include "world_input.h"
 
+#include <filesystem>
 #include <allegro.h>
 
 #include <cstring>
@@ -254,7 +255,7 @@ static std::string input_written_over(const std::string &output, const std::vect
 
 // The datafile `name` in the folder given with --data ("" is the current one).
 static std::string data_path(const std::string &dir, const char *name) {
-    return dir.empty() ? std::string(name) : dir + "/" + name;
+    return (std::filesystem::path(dir) / name).string();
 }
 
 // ---------------------------------------------------------------------------

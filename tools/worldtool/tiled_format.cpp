@@ -19,6 +19,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 // ---------------------------------------------------------------------------
 // Files and layers
@@ -44,8 +45,7 @@ std::string tiled_room_stem(int room) {
 
 // "room-NN" followed by one of the map extensions.
 int tiled_room_of_file(const std::string &file_name) {
-    size_t slash = file_name.find_last_of('/');
-    std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+    std::string base = std::filesystem::path(file_name).filename().string();
     for (const char *ext : TILED_MAP_EXTENSIONS) {
         size_t n = std::strlen(ext);
         if (base.size() != 7 + n || base.compare(7, n, ext) != 0)
@@ -277,7 +277,7 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 
 // The safe write, its failure put into words.
 bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err) {
-    if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size()))
+    if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size(), WRITE_REPLACING_LINK))
         return true;
     err = path + ": cannot write it: " + std::strerror(errno);
     return false;
