@@ -167,6 +167,8 @@ std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned c
             colours[i] =
                 png_color{image.palette[i * 3], image.palette[i * 3 + 1], image.palette[i * 3 + 2]};
         png_set_PLTE(png, info, colours, PALETTE_COLOURS);
+        if (image.srgb)
+            png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
         // The alpha of every index up to the see-through one; the rest are
         // opaque without being listed.
         if (image.transparent >= 0 && image.transparent < PALETTE_COLOURS) {

@@ -19,6 +19,7 @@ struct IndexedImage {
     std::vector<unsigned char> pixels;  // w x h indices, rows from the top
     std::vector<unsigned char> palette; // (r, g, b) 8-bit triples, up to 256
     int transparent = -1;               // the one see-through index, or -1
+    bool srgb = false;                  // colours marked as sRGB (an sRGB chunk)
 };
 
 // How hard zlib works on the image data.

@@ -121,6 +121,8 @@ static bool png_bytes(const std::vector<unsigned char> &pixels, int w, int h, bo
             image.palette.push_back((unsigned char)scale_component(component));
     }
     image.transparent = transparent_zero ? 0 : -1;
+    // Marked as sRGB, so that Tiled shows the palette's colours as they are.
+    image.srgb = true;
     std::vector<unsigned char> png;
     if (!encode_indexed_png(image, png).empty())
         return false;
