@@ -53,8 +53,8 @@ void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]) {
 // Files
 // ---------------------------------------------------------------------------
 
-bool write_world_image(const char *path, const WorldImage &image, int *error) {
-    bool written = write_file_safely(path, image.bytes, WORLD_FILE_SIZE);
+bool write_world_image(const char *path, const WorldImage &image, int *error, WriteLinks links) {
+    bool written = write_file_safely(path, image.bytes, WORLD_FILE_SIZE, links);
     *error = written ? 0 : file_fault;
     return written;
 }

@@ -32,8 +32,10 @@ struct WorldImage {
 
 // Writes `image` to `path` the safe way (file_io's write_file_safely).  False,
 // with `error` a FileFault of file_io, when it could not (the old file is
-// then as it was).
-bool write_world_image(const char *path, const WorldImage &image, int *error);
+// then as it was).  The editor's own saves write through a link at `path`;
+// the tools' outputs replace it.
+bool write_world_image(const char *path, const WorldImage &image, int *error,
+                       WriteLinks links = WRITE_THROUGH_LINK);
 
 // Reads the first 68810 bytes of `path` into `image`.  False when it cannot
 // be opened or is not a regular file (`error` an errno value) or is shorter

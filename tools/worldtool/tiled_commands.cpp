@@ -11,6 +11,7 @@
 #include "tiled_export.h"
 #include "tiled_format.h"
 #include "tiled_import.h"
+#include "world/file_io.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world_input.h"
@@ -18,19 +19,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 // ---------------------------------------------------------------------------
 // Same-file checks
 // ---------------------------------------------------------------------------
-
-// Whether two paths name one existing file.
-static bool same_file(const std::string &a, const std::string &b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 // Every file export writes into `dir`.
 static std::vector<std::string> export_outputs(const std::string &dir) {
@@ -60,7 +53,7 @@ static int refuse(const std::string &what, std::string &err) {
 int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
                      std::string &err) {
     for (const std::string &out : export_outputs(dir))
-        if (same_file(out, world))
+        if (same_file(out.c_str(), world.c_str()))
             return refuse(out + ": is the world file being exported; export into another folder", err);
     std::string fault;
     static WorldImage image;
@@ -82,10 +75,10 @@ int run_import_tiled(const std::string &source, const std::string &world, std::s
         return refuse(fault + " (" + world + " not written)", err);
     inputs.push_back(source);
     for (const std::string &in : inputs)
-        if (same_file(in, world))
+        if (same_file(in.c_str(), world.c_str()))
             return refuse(world + ": is a file of the project being imported; name another world file", err);
     int error = 0;
-    if (!write_world_image(world.c_str(), image, &error))
+    if (!write_world_image(world.c_str(), image, &error, WRITE_REPLACING_LINK))
         return refuse(world + ": cannot write it: " + std::strerror(error ? error : EIO), err);
     return EXIT_DONE;
 }
