@@ -312,21 +312,25 @@ std::string check_datafile_bytes(const std::vector<unsigned char> &bytes) {
 // read (file_io): a pipe under a datafile's name would otherwise hang
 // start-up for ever waiting for a writer, and a folder or a device has no
 // size to go by.
+std::string read_datafile_file(const std::string &path, std::vector<unsigned char> &bytes) {
+    if (read_whole_file(path.c_str(), bytes, MAX_FILE_BYTES))
+        return "";
+    switch (errno) {
+    case EISDIR:
+        return "a folder, not a datafile";
+    case EINVAL:
+        return "not a regular file";
+    case EFBIG:
+        return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
+    case EIO:
+        return "cannot read it";
+    default:
+        return std::string("cannot open: ") + std::strerror(errno);
+    }
+}
+
 std::string check_datafile_file(const std::string &path) {
     std::vector<unsigned char> bytes;
-    if (!read_whole_file(path.c_str(), bytes, MAX_FILE_BYTES)) {
-        switch (errno) {
-        case EISDIR:
-            return "a folder, not a datafile";
-        case EINVAL:
-            return "not a regular file";
-        case EFBIG:
-            return "larger than " + num(MAX_FILE_BYTES >> 20) + " MiB";
-        case EIO:
-            return "cannot read it";
-        default:
-            return std::string("cannot open: ") + std::strerror(errno);
-        }
-    }
-    return check_datafile_bytes(bytes);
+    std::string fault = read_datafile_file(path, bytes);
+    return fault.empty() ? check_datafile_bytes(bytes) : fault;
 }

@@ -18,6 +18,10 @@
 // 298", ...).
 std::string check_datafile_bytes(const std::vector<unsigned char> &bytes);
 
+// Reads the whole file into `bytes`, once; "" or why it cannot ("cannot
+// open: ...", "not a regular file", ...).
+std::string read_datafile_file(const std::string &path, std::vector<unsigned char> &bytes);
+
 // Reads the file and checks it; "" or what is wrong ("cannot open: ...").
 std::string check_datafile_file(const std::string &path);
 

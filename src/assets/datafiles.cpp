@@ -1,18 +1,25 @@
 /*
  * Loading the three datafiles and checking the entries the editor draws.
  *
- * A file is first walked by check_datafile_file (Allegro would crash on a
- * damaged one), then loaded, then every entry the editor draws is checked
- * for its kind and size, so that the drawing code can take them as given.
+ * A file is read once, its bytes walked by check_datafile_bytes (Allegro
+ * would crash on a damaged file), and Allegro then loads those same bytes
+ * from a sealed in-memory copy: reopening the file by name would load
+ * whatever another program put there since the check.  Then every entry the
+ * editor draws is checked for its kind and size, so that the drawing code
+ * can take them as given.
  */
 #include "datafiles.h"
 
 #include "datafile_check.h"
 
-#include <filesystem>
+#include "world/file_io.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 DATAFILE *tile_data = nullptr;
 DATAFILE *monster_data = nullptr;
@@ -165,21 +172,41 @@ bool start_datafile_library() {
     return true;
 }
 
+// Loads `bytes` with Allegro's loader, which only takes a file name: the
+// bytes go into a sealed memory file, opened through its /proc/self/fd
+// name.  `*fault` says why when it returns nullptr.
+static DATAFILE *load_datafile_bytes(const char *name, const std::vector<unsigned char> &bytes,
+                                     std::string *fault) {
+    int fd = sealed_memory_file(name, bytes.data(), bytes.size());
+    if (fd < 0) {
+        *fault = std::string("cannot make a copy in memory: ") + std::strerror(errno);
+        return nullptr;
+    }
+    DATAFILE *data = nullptr;
+    std::string copy = "/proc/self/fd/" + std::to_string(fd);
+    if (access(copy.c_str(), R_OK) != 0)
+        *fault = "cannot load it: " + copy + " is not there (is /proc mounted?)";
+    else if (!(data = load_datafile(copy.c_str())))
+        *fault = "Allegro cannot load it";
+    close(fd);
+    return data;
+}
+
 // Checks and loads one file; on success stores it in *slot.
 static std::string load_one(const std::string &dir, const char *name, DATAFILE **slot,
                             std::string (*check_entries)(DATAFILE *)) {
     std::string path = (std::filesystem::path(dir) / name).string();
-    // Allegro reads "file#object" as an object inside a datafile.
-    if (path.find('#') != std::string::npos)
-        return path + ": the name holds a '#', which Allegro takes for an object name";
-    std::string fault = check_datafile_file(path);
+    // Allegro never sees this name, only its copy's: a '#' in it, which
+    // Allegro would read as "file#object", is an ordinary character here.
+    std::vector<unsigned char> bytes;
+    std::string fault = read_datafile_file(path, bytes);
+    if (fault.empty())
+        fault = check_datafile_bytes(bytes);
     if (fault.empty()) {
-        DATAFILE *data = load_datafile(path.c_str());
-        if (!data)
-            fault = "Allegro cannot load it";
-        else if (!(fault = check_entries(data)).empty())
+        DATAFILE *data = load_datafile_bytes(name, bytes, &fault);
+        if (data && !(fault = check_entries(data)).empty())
             unload_datafile(data);
-        else
+        else if (data)
             *slot = data;
     }
     return fault.empty() ? "" : path + ": " + fault;

@@ -27,6 +27,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,30 @@ enum {
 
 // The characters of a temporary's random end.
 static const char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Copied in through a mapping, not written: no write can come short, and
+// the seals need the mapping gone, which munmap makes sure of.
+int sealed_memory_file(const char *name, const unsigned char *bytes, size_t n) {
+    const int final_seals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+    int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    bool ok = ftruncate(fd, (off_t)n) == 0;
+    if (ok && n > 0) {
+        void *at = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ok = at != MAP_FAILED;
+        if (ok) {
+            std::memcpy(at, bytes, n);
+            munmap(at, n);
+        }
+    }
+    if (ok && fcntl(fd, F_ADD_SEALS, final_seals) == 0)
+        return fd;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+}
 
 // ---------------------------------------------------------------------------
 // Injected faults of a safe write

@@ -85,6 +85,12 @@ std::string write_target(const char *path);
 // links followed).
 bool same_file(const char *a, const char *b);
 
+// A private file in memory holding `n` bytes that nobody can change (this
+// process included: it is sealed against writing, shrinking and growing),
+// for a library that only reads files by name: its descriptor, read
+// through "/proc/self/fd/N".  -1 with errno set when it cannot be made.
+int sealed_memory_file(const char *name, const unsigned char *bytes, size_t n);
+
 // Whether a safe write waits until its bytes are on the disk (fsync); only
 // benchmarks and fuzzers turn it off, to time the rest apart.
 extern bool file_sync;
