@@ -15,7 +15,7 @@
 
 int palette_cycle = 0;
 
-enum { MAGENTA_FIRST = 244, BLUE_FIRST = 240, GROUP_SIZE = 4, CYCLE_STEPS = 8 };
+enum { MAGENTA_FIRST = 244, BLUE_FIRST = 240, GROUP_SIZE = 4, CYCLE_STEPS = PALETTE_CYCLE_STEPS };
 
 // ---------------------------------------------------------------------------
 // The colours

@@ -35,7 +35,7 @@
 
 LoopState loop_state;
 
-enum { PASS_WAIT_MS = 5, STRIPS_WIZARD_WAIT_MS = 40 };
+enum { STRIPS_WIZARD_WAIT_MS = 40 }; // PASS_WAIT_MS is the host's (host.h): its pacing is built on it
 
 // ---------------------------------------------------------------------------
 // After the waits

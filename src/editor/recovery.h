@@ -16,19 +16,11 @@
 #pragma once
 
 #include "editor/document.h"
+#include "host/exit_status.h"
 #include "host/host.h"
 
 #include <cstdint>
 #include <sys/types.h>
-
-// How the editor's process ends.
-enum {
-    EXIT_QUIT = 0,             // the user quit
-    EXIT_START_FAILED = 1,     // a datafile or the display could not be opened
-    EXIT_DISPLAY_GONE = 3,     // the display went away
-    EXIT_RECOVERY_FAILED = 4,  // ended from outside, and the recovery file could not be written
-    EXIT_SIGNAL_BASE = 128,    // ended by signal N: 128 + N, as a shell reports it
-};
 
 // Passes between two autosaves (at least 30 s of the 5 ms pass waits).
 enum { AUTOSAVE_PASSES = 6000 };

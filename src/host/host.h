@@ -6,8 +6,9 @@
  *
  * The editor draws only into `editor_screen`, a 360 x 240 8-bit memory
  * bitmap; the host shows it.  Two hosts implement this interface:
- *   - the window host (window_host.cpp): a desktop window through SDL2, the
- *     picture scaled up by a whole factor, real time;
+ *   - the window host (window_host.cpp and the window_*.cpp beside it): a
+ *     desktop window through SDL2, the picture scaled up by a whole
+ *     factor, real time;
  *   - the script host (script_host.cpp): no window and no clock, keys,
  *     pointer and waits driven by a test, a benchmark or a fuzzer.
  * Nothing outside src/host knows which one it runs on.
@@ -122,7 +123,8 @@ int host_end_signal();
 // Where the display goes away inside the window library in a way that
 // cannot come back to the editor (the X connection lost), the host calls
 // this, if set, and then ends the process at once with the status it
-// returns.  It must only write files: the display is gone.
+// returns (EXIT_DISPLAY_GONE, exit_status.h, when it is not set).  It must
+// only write files: the display is gone.
 extern int (*host_last_words)(HostEnd cause, int signal);
 
 // ---------------------------------------------------------------------------
@@ -136,6 +138,11 @@ void host_set_title(const char *title);
 // ---------------------------------------------------------------------------
 // Time
 // ---------------------------------------------------------------------------
+
+// The editor's rhythm, which the host's pacing is built around: every
+// editing pass ends with a wait of PASS_WAIT_MS, and the palette animation
+// takes one step a pass and repeats after PALETTE_CYCLE_STEPS steps.
+enum { PASS_WAIT_MS = 5, PALETTE_CYCLE_STEPS = 8 };
 
 // Waits `ms` milliseconds.  The picture is brought up to date first when the
 // wait is long enough to be seen (40 ms or more) or a frame is due.

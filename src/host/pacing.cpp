@@ -5,20 +5,19 @@
  */
 #include "pacing.h"
 
+#include "host.h"
+
 #include <deque>
 
-long pacing_waits = 0;
-long pacing_sleeps = 0;
-
 enum : int64_t {
+    PASS_US = PASS_WAIT_MS * 1000, // the editor's pass: its wait, and little work
     FRAME_US = 16000,        // the shortest time between two presents after input
-    ANIMATION_FRAME_US = 82500, // ... with no input since the last one: only
-                             // the palette animation can have moved.  It
-                             // takes a step every 5 ms pass and repeats
-                             // after eight; this is the 17th pass, two
-                             // cycles and a step, so each such present
-                             // shows the cycle's next step: the animation
-                             // is seen in order, about 12 steps a second
+    // ... with no input since the last one: only the palette animation can
+    // have moved.  It takes a step every pass and repeats after a cycle;
+    // this is the pass after two cycles (the 17th), less half a pass of
+    // slack, so each such present shows the cycle's next step: the
+    // animation is seen in order, about 12 steps a second.
+    ANIMATION_FRAME_US = (2 * PALETTE_CYCLE_STEPS + 1) * PASS_US - PASS_US / 2,
     SEEN_WAIT_MS = 40,       // waits this long show the picture first
     WAKE_LATE_US = 1000,     // wake this much after a present is due, so that
                              // the work of the passes before it is caught up
@@ -31,44 +30,48 @@ enum : int64_t {
     REST_US = 1000000,       // a steady editor sleeps this long at most
 };
 
-static const PacingPlatform *platform = nullptr;
-static int64_t lost_us = 0;         // host clock time the editor did not run
-static int64_t virtual_us = 0;      // the editor's time when it came back from a wait
-static int64_t back_us = 0;         // ... at this clock time
-static int64_t last_present_us = 0; // the editor's time of the last present
-static int64_t last_look_us = 0;    // clock time input was last looked for
-static std::deque<int64_t> stamps;  // filed input, the clock time each came
+// Everything pacing holds; pacing_start assigns a fresh one.
+struct Pacing {
+    const PacingPlatform *platform = nullptr;
+    int64_t lost_us = 0;         // host clock time the editor did not run
+    int64_t virtual_us = 0;      // the editor's time when it came back from a wait
+    int64_t back_us = 0;         // ... at this clock time
+    int64_t last_present_us = 0; // the editor's time of the last present
+    int64_t last_look_us = 0;    // clock time input was last looked for
+    std::deque<int64_t> stamps;  // filed input, the clock time each came
 
-// Whether the editor is steady: its last presents showed nothing new, no
-// input was taken in over them, and the waits between them were alike.
-// Then nothing will show until input comes, and it sleeps until then.
-static int quiet_presents = 0;
-static bool input_since_present = false;
-static uint64_t waits_since_present = 0; // the lengths of the waits, hashed
-static uint64_t waits_before = 0;        // ... between the two presents before
+    // Whether the editor is steady: its last presents showed nothing new, no
+    // input was taken in over them, and the waits between them were alike.
+    // Then nothing will show until input comes, and it sleeps until then.
+    int quiet_presents = 0;
+    bool input_since_present = false;
+    uint64_t waits_since_present = 0; // the lengths of the waits, hashed
+    uint64_t waits_before = 0;        // ... between the two presents before
+};
+static Pacing pacing;
 
 // ---------------------------------------------------------------------------
 // Clocks
 // ---------------------------------------------------------------------------
 
 // The host's clock less the time lost.
-static int64_t clock_now() { return platform->now_us() - lost_us; }
+static int64_t clock_now() { return pacing.platform->now_us() - pacing.lost_us; }
 
-int64_t pacing_editor_now() { return virtual_us + (clock_now() - back_us); }
+int64_t pacing_editor_now() { return pacing.virtual_us + (clock_now() - pacing.back_us); }
 
 // Forgets `us` of clock time, as if the clock had stood still.
 static void lose_time(int64_t us) {
-    lost_us += us;
-    back_us -= us;
-    last_look_us -= us;
-    for (int64_t &s : stamps)
+    pacing.lost_us += us;
+    pacing.back_us -= us;
+    pacing.last_look_us -= us;
+    for (int64_t &s : pacing.stamps)
         s -= us;
 }
 
 // Looks for input.
 static void look() {
-    last_look_us = clock_now();
-    platform->look();
+    pacing.last_look_us = clock_now();
+    pacing.platform->look();
 }
 
 // ---------------------------------------------------------------------------
@@ -76,51 +79,44 @@ static void look() {
 // ---------------------------------------------------------------------------
 
 void pacing_start(const PacingPlatform *p) {
-    platform = p;
-    lost_us = p->now_us();
-    virtual_us = back_us = last_present_us = last_look_us = 0;
-    stamps.clear();
-    quiet_presents = 0;
-    input_since_present = false;
-    waits_since_present = waits_before = 0;
-    pacing_waits = pacing_sleeps = 0;
+    pacing = Pacing{};
+    pacing.platform = p;
+    pacing.lost_us = p->now_us();
 }
 
 // The shortest time from the last present to the next.
-static int64_t frame_us() { return input_since_present ? FRAME_US : ANIMATION_FRAME_US; }
+static int64_t frame_us() { return pacing.input_since_present ? FRAME_US : ANIMATION_FRAME_US; }
 
 bool pacing_present_due(int wait_ms) {
-    return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - last_present_us >= frame_us();
+    return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - pacing.last_present_us >= frame_us();
 }
 
 void pacing_presented(bool showed_something) {
-    last_present_us = pacing_editor_now();
-    bool alike = waits_since_present == waits_before;
-    if (showed_something || input_since_present || !alike)
-        quiet_presents = 0;
+    pacing.last_present_us = pacing_editor_now();
+    bool alike = pacing.waits_since_present == pacing.waits_before;
+    if (showed_something || pacing.input_since_present || !alike)
+        pacing.quiet_presents = 0;
     else
-        quiet_presents++;
-    waits_before = waits_since_present;
-    waits_since_present = 0;
-    input_since_present = false;
+        pacing.quiet_presents++;
+    pacing.waits_before = pacing.waits_since_present;
+    pacing.waits_since_present = 0;
+    pacing.input_since_present = false;
 }
 
-bool pacing_steady() { return quiet_presents >= STEADY_PRESENTS; }
+bool pacing_steady() { return pacing.quiet_presents >= STEADY_PRESENTS; }
 
-void pacing_arrived() { stamps.push_back(clock_now()); }
+void pacing_arrived() { pacing.stamps.push_back(clock_now()); }
 
-int pacing_filed() { return (int)stamps.size(); }
-
-// Pops the stamps that came by `t`; their count.
+// Pops the pacing.stamps that came by `t`; their count.
 static int take_until(int64_t t) {
     int n = 0;
-    while (!stamps.empty() && stamps.front() <= t) {
-        stamps.pop_front();
+    while (!pacing.stamps.empty() && pacing.stamps.front() <= t) {
+        pacing.stamps.pop_front();
         n++;
     }
     if (n > 0) {
-        input_since_present = true;
-        quiet_presents = 0;
+        pacing.input_since_present = true;
+        pacing.quiet_presents = 0;
     }
     return n;
 }
@@ -129,21 +125,20 @@ int pacing_came_by_now() { return take_until(pacing_editor_now()); }
 
 void pacing_next_input() {
     int64_t now = pacing_editor_now();
-    if (stamps.empty()) {
-        platform->show();
-        while (stamps.empty()) {
-            pacing_sleeps++;
-            platform->sleep(-1);
+    if (pacing.stamps.empty()) {
+        pacing.platform->show();
+        while (pacing.stamps.empty()) {
+            pacing.platform->sleep(-1);
         }
     }
     // Input that came while the editor was behind is read at its time.
-    if (stamps.front() > now)
-        now = stamps.front();
-    stamps.pop_front();
-    input_since_present = true;
-    quiet_presents = 0;
-    virtual_us = now;
-    back_us = clock_now();
+    if (pacing.stamps.front() > now)
+        now = pacing.stamps.front();
+    pacing.stamps.pop_front();
+    pacing.input_since_present = true;
+    pacing.quiet_presents = 0;
+    pacing.virtual_us = now;
+    pacing.back_us = clock_now();
 }
 
 // ---------------------------------------------------------------------------
@@ -154,43 +149,41 @@ void pacing_next_input() {
 // this one (ending at `end`, `wait_us` long): the first wait to begin a
 // frame after the last present.
 static int64_t next_present(int64_t end, int64_t wait_us) {
-    int64_t due = last_present_us + frame_us();
+    int64_t due = pacing.last_present_us + frame_us();
     if (end >= due || wait_us <= 0)
         return end;
     return end + (due - end + wait_us - 1) / wait_us * wait_us;
 }
 
 int pacing_wait(int wait_ms) {
-    pacing_waits++;
-    waits_since_present = waits_since_present * 31 + (uint64_t)wait_ms + 1;
+    pacing.waits_since_present = pacing.waits_since_present * 31 + (uint64_t)wait_ms + 1;
     int64_t wait_us = (int64_t)wait_ms * 1000;
     int64_t end = pacing_editor_now() + wait_us;
-    virtual_us = end;
+    pacing.virtual_us = end;
     int64_t now = clock_now();
     // A sleep looks for input itself; catching up looks now and then.
-    if (end <= now && now - last_look_us >= LOOK_EVERY_US)
+    if (end <= now && now - pacing.last_look_us >= LOOK_EVERY_US)
         look();
     if (end > now) {
-        platform->show();
+        pacing.platform->show();
         int64_t wake = pacing_steady() ? end + REST_US : next_present(end, wait_us) + WAKE_LATE_US;
         for (;;) {
             now = clock_now();
             // Input that came before the end is seen at the end; input after
             // it wakes the editor to catch up to it.
-            if (!stamps.empty() && stamps.back() >= end && now >= end)
+            if (!pacing.stamps.empty() && pacing.stamps.back() >= end && now >= end)
                 break;
-            int64_t until = stamps.empty() ? (wake > end ? wake : end) : end;
+            int64_t until = pacing.stamps.empty() ? (wake > end ? wake : end) : end;
             if (now >= until)
                 break;
-            pacing_sleeps++;
-            platform->sleep(until + lost_us);
-            last_look_us = clock_now();
-            int64_t late = last_look_us - until;
+            pacing.platform->sleep(until + pacing.lost_us);
+            pacing.last_look_us = clock_now();
+            int64_t late = pacing.last_look_us - until;
             if (late > MOST_BEHIND_US)
                 lose_time(late);
         }
     }
     int n = take_until(end);
-    back_us = clock_now();
+    pacing.back_us = clock_now();
     return n;
 }

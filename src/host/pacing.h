@@ -56,8 +56,6 @@ bool pacing_steady();
 
 // The host files one input: it came now.
 void pacing_arrived();
-// Inputs filed and not yet taken in.
-int pacing_filed();
 
 // The wait of `wait_ms`, beginning now.  Returns how many of the filed
 // inputs (the oldest first) the host takes in at its end.
@@ -70,7 +68,3 @@ int pacing_came_by_now();
 // The next input, waiting for one if none is filed: the editor's clock moves
 // on to the time it came.  The host takes in exactly one.
 void pacing_next_input();
-
-// Waits to come and sleeps, since the start (for tests and benchmarks).
-extern long pacing_waits;
-extern long pacing_sleeps;

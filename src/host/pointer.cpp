@@ -5,21 +5,32 @@
 
 #include "host.h"
 
+// ---------------------------------------------------------------------------
+// The cell under the pointer
+// ---------------------------------------------------------------------------
+
+int clamp_cell(int index, int count) { return index < 0 ? 0 : index >= count ? count - 1 : index; }
+
 PointerCell pointer_cell(int window_x, int window_y, int scale) {
     if (scale < 1)
         scale = 1;
-    int cell = 8 * scale;
+    int cell = CELL_PIXELS * scale;
     PointerCell p;
     // Divide as floor so that negative pixels (a pointer left of the
     // window) land in cell 0 rather than rounding towards it.
     int col = window_x >= 0 ? window_x / cell : -1;
     int row = window_y >= 0 ? window_y / cell : -1;
-    p.over_room = col >= 0 && col < 32 && row >= 0 && row < 16;
-    p.col = col < 0 ? 0 : col > 31 ? 31 : col;
-    p.row = row < 0 ? 0 : row > 15 ? 15 : row;
+    p.over_room = col >= 0 && col < VIEW_COLS && row >= 0 && row < VIEW_ROWS;
+    p.col = clamp_cell(col, VIEW_COLS);
+    p.row = clamp_cell(row, VIEW_ROWS);
     return p;
 }
 
+// ---------------------------------------------------------------------------
+// The window's scale
+// ---------------------------------------------------------------------------
+
+// Whole steps up while the next still fits in nine tenths of the desktop.
 int window_scale(int desktop_w, int desktop_h) {
     int scale = 1;
     while (PICTURE_W * (scale + 1) * 10 <= desktop_w * 9 &&

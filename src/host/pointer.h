@@ -9,12 +9,20 @@
  */
 #pragma once
 
+// The room view in the picture's top left: its cells and their size in
+// picture pixels.
+enum { VIEW_COLS = 32, VIEW_ROWS = 16, CELL_PIXELS = 8 };
+
 struct PointerCell {
     int col, row;
     bool over_room; // the pointer is inside the room view
 };
 
+// The cell under window pixel (window_x, window_y), kept inside the view.
 PointerCell pointer_cell(int window_x, int window_y, int scale);
+
+// A cell index kept inside 0..count - 1.
+int clamp_cell(int index, int count);
 
 // The largest whole scale at which the picture fits in about 90 % of a
 // desktop of the given size; at least 1.

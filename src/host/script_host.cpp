@@ -3,12 +3,16 @@
  * headless tests, benchmarks, fuzzers and the monkey run.
  *
  * Keys and buttons are whatever the script says; waits are logged and return
- * at once; the display is a memory bitmap and a palette record.
+ * at once; the display is a memory bitmap and a palette record.  The
+ * pointer and buttons go through the latch the window host uses
+ * (pointer_latch.h), as picture pixels at scale 1.
  */
+#include "script_host.h"
+
 #include "host.h"
 #include "pacing.h"
 #include "pointer.h"
-#include "script_host.h"
+#include "pointer_latch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,39 +20,65 @@
 #include <deque>
 
 BITMAP *editor_screen = nullptr;
-int cursor_col = 0;
-int cursor_row = 0;
-int pointer_x = 0;
-int pointer_y = 0;
 
-std::function<void(int)> script_on_wait;
-std::function<int()> script_on_empty_readkey;
-std::vector<int> script_waits;
-std::vector<PaletteWrite> script_palette_writes;
-long script_yields = 0;
-long script_presents = 0;
-long script_yield_limit = 100000;
-std::string script_title;
-std::vector<std::string> script_titles;
-bool script_system_cursor_shown = false;
+// Input that comes at its time in a paced run.
+struct Arrival {
+    int64_t at;
+    std::function<void()> input;
+};
 
-static bool key_down[KEY_MAX];
-static std::deque<int> key_buffer;
-static int held_by_read = -1;      // scan code held by the last readkey, until the next wait
-static int reported_col, reported_row, reported_buttons;
-static int reported_x, reported_y;
-static bool reported_over_room = true;
-static bool pointer_reported;
-static int latched_buttons;
-static int reported_releases, sampled_releases; // buttons let go, before and after a sample
-static bool over_room = true;
-static int wheel_notches;
-static bool close_request;
-static PALETTE palette_record;
-static bool paced = false;          // waits go through pacing (script_start_pacing)
-static long yields_in_a_row;
-static HostEnd end_cause = HOST_END_NONE; // an end asked for from outside
-static int end_signal = 0;
+// Everything the script host holds between two script_reset calls; the
+// reset assigns a fresh one.  What tests read is reached through the
+// references below, by its old names.
+struct ScriptHost {
+    std::function<void(int)> on_wait;
+    std::function<int()> on_empty_readkey;
+    std::vector<int> waits;
+    std::vector<PaletteWrite> palette_writes;
+    long yields = 0;
+    long presents = 0;
+    long yield_limit = 100000;
+    std::string title;
+    std::vector<std::string> titles;
+    bool system_cursor_shown = false;
+
+    bool key_down[KEY_MAX] = {};
+    std::deque<int> key_buffer;
+    int held_by_read = -1;         // scan code held by the last readkey, until the next wait
+    bool close_request = false;
+    PALETTE palette_record = {};
+    bool paced = false;            // waits go through pacing (script_start_pacing)
+    long yields_in_a_row = 0;
+    HostEnd end_cause = HOST_END_NONE; // an end asked for from outside
+    int end_signal = 0;
+
+    // Paced runs (script_start_pacing).
+    int64_t clock_now_us = 0;      // the script's clock
+    int64_t work_per_wait_us = 0;  // what each stretch of work between waits takes
+    std::deque<Arrival> to_come;   // not yet come, in time order
+    std::deque<Arrival> come;      // come, not yet taken in
+    std::vector<size_t> arrivals_taken;
+    long sleeps = 0;
+    long shows = 0;
+    // The picture and palette at the last paced present.
+    std::vector<unsigned char> presented_screen;
+    PALETTE presented_palette = {};
+};
+static ScriptHost script;
+
+std::function<void(int)> &script_on_wait = script.on_wait;
+std::function<int()> &script_on_empty_readkey = script.on_empty_readkey;
+std::vector<int> &script_waits = script.waits;
+std::vector<PaletteWrite> &script_palette_writes = script.palette_writes;
+long &script_yields = script.yields;
+long &script_presents = script.presents;
+long &script_yield_limit = script.yield_limit;
+std::string &script_title = script.title;
+std::vector<std::string> &script_titles = script.titles;
+bool &script_system_cursor_shown = script.system_cursor_shown;
+std::vector<size_t> &script_arrivals_taken = script.arrivals_taken;
+long &script_sleeps = script.sleeps;
+long &script_shows = script.shows;
 int (*host_last_words)(HostEnd, int) = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -84,37 +114,14 @@ void host_close_display() {
 }
 
 void script_reset() {
-    paced = false;
-    end_cause = HOST_END_NONE;
-    end_signal = 0;
+    script = ScriptHost{};
     host_last_words = nullptr;
-    for (bool &k : key_down)
-        k = false;
-    key_buffer.clear();
-    held_by_read = -1;
-    reported_col = reported_row = reported_buttons = 0;
-    reported_x = reported_y = 0;
-    reported_over_room = over_room = true;
-    pointer_reported = false;
-    latched_buttons = 0;
-    reported_releases = sampled_releases = 0;
-    wheel_notches = 0;
+    // The pointer at (0, 0), already seen: a sample takes in nothing until
+    // the script reports.
+    latch_reset(1);
+    latch_sample();
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
-    script_title.clear();
-    script_titles.clear();
-    script_system_cursor_shown = false;
-    close_request = false;
-    for (RGB &c : palette_record)
-        c = RGB{0, 0, 0, 0};
-    script_on_wait = nullptr;
-    script_on_empty_readkey = nullptr;
-    script_waits.clear();
-    script_palette_writes.clear();
-    script_yields = 0;
-    script_presents = 0;
-    script_yield_limit = 100000;
-    yields_in_a_row = 0;
     if (editor_screen)
         clear_to_color(editor_screen, 0);
 }
@@ -125,48 +132,35 @@ void script_reset() {
 
 void script_key(int scancode, bool down) {
     if (scancode > 0 && scancode < KEY_MAX)
-        key_down[scancode] = down;
+        script.key_down[scancode] = down;
 }
 
 void script_release_all_keys() {
-    for (bool &k : key_down)
+    for (bool &k : script.key_down)
         k = false;
 }
 
 void script_pointer(int col, int row) {
-    reported_col = col;
-    reported_row = row;
     // The middle of the cell the editor will see, so that a position past
     // the room's edge still means its edge cell and never a strip.
-    int c = col < 0 ? 0 : col > 31 ? 31 : col;
-    int r = row < 0 ? 0 : row > 15 ? 15 : row;
-    reported_x = c * 8 + 4;
-    reported_y = r * 8 + 4;
-    reported_over_room = true;
-    pointer_reported = true;
+    int c = clamp_cell(col, VIEW_COLS), r = clamp_cell(row, VIEW_ROWS);
+    latch_report_position(c * CELL_PIXELS + CELL_PIXELS / 2, r * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
-// A position in picture pixels: its cell, and over the room or not.
-void script_pointer_pixel(int x, int y) {
-    PointerCell p = pointer_cell(x, y, 1);
-    reported_col = p.col;
-    reported_row = p.row;
-    reported_x = x;
-    reported_y = y;
-    reported_over_room = p.over_room;
-    pointer_reported = true;
-}
+// A position in picture pixels: the latch finds its cell, and whether it is
+// over the room.
+void script_pointer_pixel(int x, int y) { latch_report_position(x, y); }
 
 // Notches for the next host_take_wheel.
-void script_wheel(int notches) { wheel_notches += notches; }
+void script_wheel(int notches) { latch_report_wheel(notches); }
 
 void script_buttons(int buttons) {
-    reported_releases |= reported_buttons & ~buttons;
-    reported_buttons = buttons;
-    pointer_reported = true;
+    int was = latch_reported_buttons();
+    latch_report_release(was & ~buttons);
+    latch_report_press(buttons & ~was);
 }
 
-void script_type(int value) { key_buffer.push_back(value); }
+void script_type(int value) { script.key_buffer.push_back(value); }
 
 int script_char_value(char c) {
     int scancode = 0;
@@ -187,182 +181,127 @@ int script_char_value(char c) {
     return (scancode << 8) | (unsigned char)c;
 }
 
-void script_type_char(char c) { key_buffer.push_back(script_char_value(c)); }
+void script_type_char(char c) { script.key_buffer.push_back(script_char_value(c)); }
 
-int script_pending_keys() { return (int)key_buffer.size(); }
+int script_pending_keys() { return (int)script.key_buffer.size(); }
 
-void script_request_close() { close_request = true; }
-
+void script_request_close() { script.close_request = true; }
 
 void script_request_end(HostEnd cause, int signal) {
-    end_cause = cause;
-    end_signal = signal;
+    script.end_cause = cause;
+    script.end_signal = signal;
 }
 
-HostEnd host_end_cause() { return end_cause; }
-int host_end_signal() { return end_signal; }
+HostEnd host_end_cause() { return script.end_cause; }
+int host_end_signal() { return script.end_signal; }
 
 // The waits are where an end asked for is taken.
 static void end_if_asked() {
-    if (end_cause != HOST_END_NONE)
+    if (script.end_cause != HOST_END_NONE)
         throw HostEndRequested();
 }
 
 int host_key(int scancode) {
-    return (scancode > 0 && scancode < KEY_MAX && key_down[scancode]) ? -1 : 0;
+    return (scancode > 0 && scancode < KEY_MAX && script.key_down[scancode]) ? -1 : 0;
 }
 
+// The system's pointer would be shown off the room view, as the window's.
 void host_sample_pointer() {
-    if (!pointer_reported)
-        return;
-    pointer_reported = false;
-    cursor_col = reported_col < 0 ? 0 : reported_col > 31 ? 31 : reported_col;
-    cursor_row = reported_row < 0 ? 0 : reported_row > 15 ? 15 : reported_row;
-    pointer_x = reported_x;
-    pointer_y = reported_y;
-    over_room = reported_over_room;
-    latched_buttons = reported_buttons & 3;
-    sampled_releases |= reported_releases & 3;
-    reported_releases = 0;
-    script_system_cursor_shown = !over_room;
-}
-
-// Over the room view as last sampled (script_pointer always is).
-bool host_pointer_over_room() { return over_room; }
-
-// The buttons, counted only over the room view.
-int host_buttons() { return over_room ? latched_buttons : 0; }
-
-// The buttons wherever the pointer is.
-int host_picture_buttons() { return latched_buttons; }
-
-// The buttons let go by the samples since the last call.
-int host_take_releases() {
-    int released = sampled_releases;
-    sampled_releases = 0;
-    return released;
-}
-
-// The notches the script turned since the last call.
-int host_take_wheel() {
-    int n = wheel_notches;
-    wheel_notches = 0;
-    return n;
-}
-
-void host_set_cursor(int col, int row) {
-    cursor_col = col;
-    cursor_row = row;
+    if (latch_sample())
+        script.system_cursor_shown = !host_pointer_over_room();
 }
 
 int host_readkey() {
     end_if_asked();
-    yields_in_a_row = 0;
+    script.yields_in_a_row = 0;
     int value;
-    if (!key_buffer.empty()) {
-        value = key_buffer.front();
-        key_buffer.pop_front();
-    } else if (script_on_empty_readkey) {
-        value = script_on_empty_readkey();
+    if (!script.key_buffer.empty()) {
+        value = script.key_buffer.front();
+        script.key_buffer.pop_front();
+    } else if (script.on_empty_readkey) {
+        value = script.on_empty_readkey();
     } else {
         throw ScriptExhausted("the editor reads a key but the script has none left");
     }
-    if (held_by_read > 0)
-        key_down[held_by_read] = false;
-    held_by_read = (value >> 8) & 0xFF;
-    if (held_by_read > 0 && held_by_read < KEY_MAX)
-        key_down[held_by_read] = true;
+    int &held = script.held_by_read;
+    if (held > 0)
+        script.key_down[held] = false;
+    held = (value >> 8) & 0xFF;
+    if (held > 0 && held < KEY_MAX)
+        script.key_down[held] = true;
     else
-        held_by_read = -1;
+        held = -1;
     return value;
 }
 
 void host_clear_keybuf() {
-    key_buffer.clear();
-    for (bool &k : key_down)
-        k = false;
-    held_by_read = -1;
+    script.key_buffer.clear();
+    script_release_all_keys();
+    script.held_by_read = -1;
 }
 
 // Every title set is kept, in order.
 void host_set_title(const char *title) {
-    script_titles.push_back(title);
-    script_title = title;
+    script.titles.push_back(title);
+    script.title = title;
 }
 
-bool host_close_requested() { return close_request; }
-void host_clear_close_request() { close_request = false; }
+bool host_close_requested() { return script.close_request; }
+void host_clear_close_request() { script.close_request = false; }
 
 // ---------------------------------------------------------------------------
 // Paced runs: the window host's sleeping on the script's own clock
 // ---------------------------------------------------------------------------
 
-struct Arrival {
-    int64_t at;
-    std::function<void()> input;
-};
-
-static int64_t clock_now_us = 0;      // the script's clock
-static int64_t work_per_wait_us = 0;  // what each stretch of work between waits takes
-static std::deque<Arrival> to_come;   // not yet come, in time order
-static std::deque<Arrival> come;      // come, not yet taken in
-std::vector<size_t> script_arrivals_taken;
-long script_sleeps = 0;
-long script_shows = 0;
-
-// The picture and palette at the last paced present.
-static std::vector<unsigned char> presented_screen;
-static PALETTE presented_palette;
-
-static int64_t script_clock() { return clock_now_us; }
+static int64_t script_clock() { return script.clock_now_us; }
 
 // Files the arrivals whose time has come.
 static void file_arrivals() {
-    while (!to_come.empty() && to_come.front().at <= clock_now_us) {
-        come.push_back(std::move(to_come.front()));
-        to_come.pop_front();
+    while (!script.to_come.empty() && script.to_come.front().at <= script.clock_now_us) {
+        script.come.push_back(std::move(script.to_come.front()));
+        script.to_come.pop_front();
         pacing_arrived();
     }
 }
 
 // Sleeps: the clock jumps to `until`, or to the next arrival before it.
 static void script_sleep(int64_t until) {
-    script_sleeps++;
-    if (!to_come.empty() && (until < 0 || to_come.front().at <= until))
-        clock_now_us = std::max(clock_now_us, to_come.front().at);
+    script.sleeps++;
+    int64_t &now = script.clock_now_us;
+    if (!script.to_come.empty() && (until < 0 || script.to_come.front().at <= until))
+        now = std::max(now, script.to_come.front().at);
     else if (until < 0)
         throw ScriptExhausted("the editor sleeps for input the script never gives");
     else
-        clock_now_us = std::max(clock_now_us, until);
+        now = std::max(now, until);
     file_arrivals();
 }
 
-static void script_show() { script_shows++; }
+// The display would be handed what was presented.
+static void script_show() { script.shows++; }
 
 static const PacingPlatform SCRIPT_PACING = {script_clock, file_arrivals, script_sleep,
                                              script_show};
 
 void script_start_pacing(int64_t work_us) {
-    paced = true;
-    clock_now_us = 0;
-    work_per_wait_us = work_us;
-    to_come.clear();
-    come.clear();
-    script_arrivals_taken.clear();
-    script_sleeps = script_shows = 0;
-    presented_screen.clear();
+    script.paced = true;
+    script.clock_now_us = 0;
+    script.work_per_wait_us = work_us;
+    script.to_come.clear();
+    script.come.clear();
+    script.arrivals_taken.clear();
+    script.sleeps = script.shows = 0;
+    script.presented_screen.clear();
     pacing_start(&SCRIPT_PACING);
 }
 
-void script_stop_pacing() { paced = false; }
+void script_stop_pacing() { script.paced = false; }
 
 void script_arrive(int64_t at_us, std::function<void()> input) {
-    auto later = std::upper_bound(to_come.begin(), to_come.end(), at_us,
+    auto later = std::upper_bound(script.to_come.begin(), script.to_come.end(), at_us,
                                   [](int64_t t, const Arrival &a) { return t < a.at; });
-    to_come.insert(later, Arrival{at_us, std::move(input)});
+    script.to_come.insert(later, Arrival{at_us, std::move(input)});
 }
-
-int64_t script_clock_us() { return clock_now_us; }
 
 int64_t script_editor_clock_us() { return pacing_editor_now(); }
 
@@ -372,28 +311,28 @@ static bool paced_present() {
     std::vector<unsigned char> now;
     for (int y = 0; editor_screen && y < PICTURE_H; y++)
         now.insert(now.end(), editor_screen->line[y], editor_screen->line[y] + PICTURE_W);
-    bool showed = now != presented_screen;
+    bool showed = now != script.presented_screen;
     for (size_t i = 0; !showed && i < now.size(); i++) {
-        const RGB &a = palette_record[now[i]], &b = presented_palette[now[i]];
+        const RGB &a = script.palette_record[now[i]], &b = script.presented_palette[now[i]];
         showed = a.r != b.r || a.g != b.g || a.b != b.b;
     }
-    presented_screen.swap(now);
-    std::copy(palette_record, palette_record + PAL_SIZE, presented_palette);
+    script.presented_screen.swap(now);
+    std::copy(script.palette_record, script.palette_record + PAL_SIZE, script.presented_palette);
     return showed;
 }
 
 // A paced wait: the pass's work, the present when one is due, then the
 // wait, taking in what came by its end.
 static void paced_wait(int ms) {
-    clock_now_us += work_per_wait_us;
+    script.clock_now_us += script.work_per_wait_us;
     if (pacing_present_due(ms)) {
         pacing_presented(paced_present());
-        script_presents++;
+        script.presents++;
     }
-    for (int n = pacing_wait(ms); n > 0 && !come.empty(); n--) {
-        come.front().input();
-        come.pop_front();
-        script_arrivals_taken.push_back(script_waits.size() - 1);
+    for (int n = pacing_wait(ms); n > 0 && !script.come.empty(); n--) {
+        script.come.front().input();
+        script.come.pop_front();
+        script.arrivals_taken.push_back(script.waits.size() - 1);
     }
 }
 
@@ -404,32 +343,32 @@ static void paced_wait(int ms) {
 // A key typed into the buffer is a tap: up again by the time the editor
 // waits after reading it.
 static void release_key_read() {
-    if (held_by_read > 0)
-        key_down[held_by_read] = false;
-    held_by_read = -1;
+    if (script.held_by_read > 0)
+        script.key_down[script.held_by_read] = false;
+    script.held_by_read = -1;
 }
 
 void host_rest(int ms) {
     release_key_read();
-    yields_in_a_row = 0;
-    script_waits.push_back(ms);
-    if (paced)
+    script.yields_in_a_row = 0;
+    script.waits.push_back(ms);
+    if (script.paced)
         paced_wait(ms);
-    if (script_on_wait)
-        script_on_wait(ms);
+    if (script.on_wait)
+        script.on_wait(ms);
     host_sample_pointer();
     end_if_asked();
 }
 
 void host_yield() {
     release_key_read();
-    script_yields++;
-    if (++yields_in_a_row > script_yield_limit)
+    script.yields++;
+    if (++script.yields_in_a_row > script.yield_limit)
         throw ScriptExhausted("the editor waits for a key the script never gives");
-    if (paced)
+    if (script.paced)
         paced_wait(1);
-    if (script_on_wait)
-        script_on_wait(0);
+    if (script.on_wait)
+        script.on_wait(0);
     end_if_asked();
 }
 
@@ -439,17 +378,18 @@ void host_yield() {
 
 void host_set_palette(const RGB *palette) {
     for (int i = 0; i < PAL_SIZE; i++)
-        palette_record[i] = palette[i];
+        script.palette_record[i] = palette[i];
 }
 
 void host_set_palette_entry(int entry, int r, int g, int b) {
-    palette_record[entry].r = (unsigned char)r;
-    palette_record[entry].g = (unsigned char)g;
-    palette_record[entry].b = (unsigned char)b;
-    palette_record[entry].filler = 0;
-    script_palette_writes.push_back(PaletteWrite{entry, r, g, b});
+    RGB &c = script.palette_record[entry];
+    c.r = (unsigned char)r;
+    c.g = (unsigned char)g;
+    c.b = (unsigned char)b;
+    c.filler = 0;
+    script.palette_writes.push_back(PaletteWrite{entry, r, g, b});
 }
 
-const RGB *host_palette() { return palette_record; }
+const RGB *host_palette() { return script.palette_record; }
 
-void host_present() { script_presents++; }
+void host_present() { script.presents++; }

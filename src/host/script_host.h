@@ -31,6 +31,8 @@ struct PaletteWrite {
 
 // Puts the host back to its start: no key or button down, pointer at (0, 0),
 // empty key buffer, no hooks, empty logs, palette all black, picture all 0.
+// The variables below are the script host's state under their own names;
+// the reset assigns it fresh.
 void script_reset();
 
 // Holds or releases a key.
@@ -70,10 +72,10 @@ void script_request_end(HostEnd cause, int signal);
 // Called at every host_rest (after it is logged, before the pointer sample)
 // and every host_yield (with ms = 0): the place where a test changes input
 // "while the editor waits".
-extern std::function<void(int ms)> script_on_wait;
+extern std::function<void(int ms)> &script_on_wait;
 // Called by host_readkey when the buffer is empty; returns the key value.
 // Without it an empty buffer throws ScriptExhausted.
-extern std::function<int()> script_on_empty_readkey;
+extern std::function<int()> &script_on_empty_readkey;
 
 // Paced runs: every wait goes through the window host's pacing on a clock
 // of the script's own, so a test sees the window host's sleeping.  Each
@@ -86,22 +88,21 @@ void script_stop_pacing();
 // Input that comes at `at_us` on the script's clock: `input` sets keys,
 // buttons or the pointer, as a test would between passes.
 void script_arrive(int64_t at_us, std::function<void()> input);
-int64_t script_clock_us();        // the script's clock
 int64_t script_editor_clock_us(); // the editor's clock
 // For every arrival taken in, in order: the index in script_waits of the
 // wait at whose end it was taken in.
-extern std::vector<size_t> script_arrivals_taken;
-extern long script_sleeps; // sleeps of the paced run
-extern long script_shows;  // times the display would have been updated
+extern std::vector<size_t> &script_arrivals_taken;
+extern long &script_sleeps; // sleeps of the paced run
+extern long &script_shows; // times the display would have been updated
 
 // What the editor did.
-extern std::vector<int> script_waits;                 // every host_rest, in order
-extern std::vector<PaletteWrite> script_palette_writes; // every single-entry write
-extern long script_yields;                            // host_yield calls
-extern long script_presents;                          // host_present calls
-extern std::string script_title;                      // the window's title
-extern std::vector<std::string> script_titles;        // every host_set_title, in order
-extern bool script_system_cursor_shown;               // the system pointer is shown
+extern std::vector<int> &script_waits;                // every host_rest, in order
+extern std::vector<PaletteWrite> &script_palette_writes; // every single-entry write
+extern long &script_yields;                           // host_yield calls
+extern long &script_presents;                         // host_present calls
+extern std::string &script_title;                     // the window's title
+extern std::vector<std::string> &script_titles;        // every host_set_title, in order
+extern bool &script_system_cursor_shown;               // the system pointer is shown
 // A question loop gives up (ScriptExhausted) after this many yields in a row
 // with nothing else happening.
-extern long script_yield_limit;
+extern long &script_yield_limit;

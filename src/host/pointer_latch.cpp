@@ -1,0 +1,116 @@
+/*
+ * The pointer and button latch shared by both hosts (see pointer_latch.h):
+ * what the mouse reported, what the last sample took in, and the host.h
+ * calls that read it.
+ */
+#include "pointer_latch.h"
+
+#include "host.h"
+#include "pointer.h"
+
+int cursor_col = 0;
+int cursor_row = 0;
+int pointer_x = 0;
+int pointer_y = 0;
+
+// Everything the latch holds; latch_reset assigns a fresh one.
+struct PointerLatch {
+    int scale = 1;
+    // As the mouse last reported.
+    int reported_x = 0, reported_y = 0, reported_buttons = 0;
+    int reported_releases = 0; // buttons let go since the last sample
+    // As the last sample saw it (-1: nothing seen yet).
+    int seen_x = -1, seen_y = -1, seen_buttons = -1;
+    int sampled_releases = 0;  // buttons let go by the samples since the last take
+    int latched_buttons = 0;
+    bool over_room = true;
+    int wheel_notches = 0;     // towards the user, since the last take
+};
+static PointerLatch latch;
+
+// ---------------------------------------------------------------------------
+// What the mouse reports
+// ---------------------------------------------------------------------------
+
+void latch_reset(int scale) {
+    latch = PointerLatch{};
+    latch.scale = scale < 1 ? 1 : scale;
+}
+
+void latch_report_position(int x, int y) {
+    latch.reported_x = x;
+    latch.reported_y = y;
+}
+
+void latch_report_press(int buttons) { latch.reported_buttons |= buttons; }
+
+void latch_report_release(int buttons) {
+    latch.reported_buttons &= ~buttons;
+    latch.reported_releases |= buttons;
+}
+
+int latch_reported_buttons() { return latch.reported_buttons; }
+
+void latch_report_wheel(int notches) { latch.wheel_notches += notches; }
+
+// ---------------------------------------------------------------------------
+// Samples
+// ---------------------------------------------------------------------------
+
+// Whole picture pixels, rounded down also left of the window.
+static int picture_pixel(int window_pixel) {
+    int scale = latch.scale;
+    return window_pixel >= 0 ? window_pixel / scale : -((-window_pixel + scale - 1) / scale);
+}
+
+bool latch_sample() {
+    PointerLatch &l = latch;
+    l.sampled_releases |= l.reported_releases & EDITOR_BUTTONS;
+    l.reported_releases = 0;
+    if (l.reported_x == l.seen_x && l.reported_y == l.seen_y && l.reported_buttons == l.seen_buttons)
+        return false;
+    l.seen_x = l.reported_x;
+    l.seen_y = l.reported_y;
+    l.seen_buttons = l.reported_buttons;
+    PointerCell p = pointer_cell(l.reported_x, l.reported_y, l.scale);
+    cursor_col = p.col;
+    cursor_row = p.row;
+    pointer_x = picture_pixel(l.reported_x);
+    pointer_y = picture_pixel(l.reported_y);
+    l.over_room = p.over_room;
+    l.latched_buttons = l.reported_buttons & EDITOR_BUTTONS;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The editor's reads
+// ---------------------------------------------------------------------------
+
+// The buttons, counted only over the room view.
+int host_buttons() { return latch.over_room ? latch.latched_buttons : 0; }
+
+// The buttons wherever the pointer is.
+int host_picture_buttons() { return latch.latched_buttons; }
+
+// Over the room view as last sampled.
+bool host_pointer_over_room() { return latch.over_room; }
+
+// The buttons let go by the samples since the last call.
+int host_take_releases() {
+    int released = latch.sampled_releases;
+    latch.sampled_releases = 0;
+    return released;
+}
+
+// The notches turned since the last call.
+int host_take_wheel() {
+    int notches = latch.wheel_notches;
+    latch.wheel_notches = 0;
+    return notches;
+}
+
+// The editor's own cell: it holds until a sample takes in a change.
+void host_set_cursor(int col, int row) {
+    cursor_col = col;
+    cursor_row = row;
+}

@@ -1,0 +1,37 @@
+/*
+ * The pointer and the buttons as the editor sees them, one piece for both
+ * hosts.
+ *
+ * The mouse reports whenever it likes (a position in window pixels, presses,
+ * releases, wheel notches); the editor sees the pointer and the buttons only
+ * at its samples (host_sample_pointer), so that a cell the editor writes
+ * (the boundary clamping) holds until the mouse next reports a change.  A
+ * release between two samples is kept apart (host_take_releases): a quick
+ * release and press leave the buttons down at both samples.  The host.h
+ * calls that read the latch (host_buttons, host_picture_buttons,
+ * host_pointer_over_room, host_take_releases, host_take_wheel,
+ * host_set_cursor) live here; each host feeds it from its own input.
+ */
+#pragma once
+
+// The mouse buttons: bit 0 left, bit 1 right, bit 2 middle (reported, but
+// the editor counts only the first two).
+enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4, EDITOR_BUTTONS = BUTTON_LEFT | BUTTON_RIGHT };
+
+// A fresh latch: nothing reported, nothing seen yet (the first sample takes
+// in the pointer), positions in window pixels of the picture at `scale`.
+void latch_reset(int scale);
+
+// The mouse reports a position, in window pixels (outside the window too).
+void latch_report_position(int x, int y);
+// The mouse reports buttons going down or up.
+void latch_report_press(int buttons);
+void latch_report_release(int buttons);
+// The buttons down as the mouse last reported them.
+int latch_reported_buttons();
+// The wheel turned `notches` (positive towards the user).
+void latch_report_wheel(int notches);
+
+// A sample: takes in what the mouse reported, if it differs from what the
+// last sample saw.  Whether it did (the pointer cell and buttons are new).
+bool latch_sample();

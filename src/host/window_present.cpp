@@ -1,0 +1,400 @@
+/*
+ * Presenting on the window host: the palette record, and the picture turned
+ * into the window's pixels.
+ *
+ * The editor draws into a 360 x 240 8-bit memory bitmap.  A present turns
+ * what changed since the last one into the window's pixels, each picture
+ * pixel a square of scale x scale: the pixels whose index changed and the
+ * pixels of palette entries whose colour changed.  The display is handed
+ * those rows when the thread goes to sleep (update_display, pacing's show),
+ * so the presents of passes run back to back reach it once, showing the
+ * last of them.  The window's pixels are the X image (x_image.cpp) or SDL's
+ * window surface, a plain framebuffer in shared memory: SDL's accelerated
+ * path would go through OpenGL, which without a GPU is a software renderer
+ * of many threads costing far more than the editor.
+ */
+#include "pacing.h"
+#include "window_host.h"
+
+#include <cstring>
+
+enum {
+    ENTRY_WORDS = PAL_SIZE / 64, // palette entries as bits in 64-bit words
+    MAX_BANDS = PICTURE_H,       // bands of rows the display is handed at most
+    SCAN_CHUNK = 32,             // pixels a row scan looks at at once
+};
+
+// The palette record: the editor's, kept over the windows it opens.
+struct PaletteRecord {
+    PALETTE entries = {};
+    bool changed = false;
+    int changed_from = 0, changed_to = PAL_SIZE - 1; // entries written since the last present
+};
+static PaletteRecord palette;
+
+// Everything else presenting holds; present_open assigns a fresh one.
+struct WindowPresent {
+    // The picture and palette as last presented.
+    BITMAP *shown = nullptr;
+    bool shown_valid = false;
+    uint32_t colour_of[PAL_SIZE] = {};               // palette index to the window's pixel value
+    uint64_t row_entries[PICTURE_H][ENTRY_WORDS] = {}; // the entries each shown row uses
+
+    // The entries whose colour on the display changed at this 
+    uint64_t recoloured[ENTRY_WORDS] = {};
+    bool any_recoloured = false;
+    int recoloured_low = 0, recoloured_span = 0; // the range they lie in
+
+    // What the display has not been handed yet: the bands of rows
+    // presented since the last update.
+    SDL_Rect unsent[MAX_BANDS] = {};
+    int unsent_count = 0;
+};
+static WindowPresent present;
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+// ---------------------------------------------------------------------------
+
+bool present_open() {
+    present_close();
+    present = WindowPresent{};
+    present.shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
+    return present.shown != nullptr;
+}
+
+void present_close() {
+    if (present.shown)
+        destroy_bitmap(present.shown);
+    present.shown = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Palette
+// ---------------------------------------------------------------------------
+
+// Widens the range of entries the next present re-converts.
+static void mark_changed(int from, int to) {
+    if (!palette.changed) {
+        palette.changed_from = from;
+        palette.changed_to = to;
+        palette.changed = true;
+        return;
+    }
+    if (from < palette.changed_from)
+        palette.changed_from = from;
+    if (to > palette.changed_to)
+        palette.changed_to = to;
+}
+
+void host_set_palette(const RGB *entries) {
+    std::memcpy(palette.entries, entries, sizeof palette.entries);
+    mark_changed(0, PAL_SIZE - 1);
+}
+
+void host_set_palette_entry(int entry, int r, int g, int b) {
+    palette.entries[entry].r = (unsigned char)r;
+    palette.entries[entry].g = (unsigned char)g;
+    palette.entries[entry].b = (unsigned char)b;
+    palette.entries[entry].filler = 0;
+    mark_changed(entry, entry);
+}
+
+const RGB *host_palette() { return palette.entries; }
+
+// ---------------------------------------------------------------------------
+// Presenting
+// ---------------------------------------------------------------------------
+
+// The window's pixel value of a colour.
+static uint32_t window_colour(const SDL_PixelFormat *format, int r, int g, int b) {
+    if (x_image_in_use())
+        return x_image_colour(r, g, b);
+    return SDL_MapRGB(format, (Uint8)r, (Uint8)g, (Uint8)b);
+}
+
+// Converts the written entries to the window's pixel values and notes those
+// whose value changed.
+static void convert_changed_colours(const SDL_PixelFormat *format) {
+    std::memset(present.recoloured, 0, sizeof present.recoloured);
+    present.any_recoloured = false;
+    int low = PAL_SIZE, high = -1;
+    for (int e = palette.changed_from; e <= palette.changed_to; e++) {
+        const RGB &c = palette.entries[e];
+        uint32_t v = window_colour(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
+                                   _rgb_scale_6[c.b & 63]);
+        if (v != present.colour_of[e]) {
+            present.colour_of[e] = v;
+            present.recoloured[e / 64] |= (uint64_t)1 << (e % 64);
+            present.any_recoloured = true;
+            if (e < low)
+                low = e;
+            high = e;
+        }
+    }
+    present.recoloured_low = low;
+    present.recoloured_span = high - low;
+}
+
+// Whether an entry's colour changed at this present.
+static bool is_recoloured(unsigned char entry) {
+    return (present.recoloured[entry / 64] >> (entry % 64)) & 1;
+}
+
+// Works out which entries shown row y uses.
+static void note_row_entries(int y) {
+    const unsigned char *was = present.shown->line[y];
+    uint64_t *used = present.row_entries[y];
+    std::memset(used, 0, sizeof present.row_entries[y]);
+    for (int x = 0; x < PICTURE_W; x++)
+        used[was[x] / 64] |= (uint64_t)1 << (was[x] % 64);
+}
+
+// The window's pixels in memory: the X image or SDL's window surface, of 4
+// or 2 bytes a pixel (host_open_display refuses the others).
+struct Frame {
+    uint8_t *pixels;
+    int pitch, bytes;
+    const SDL_PixelFormat *format; // SDL's only
+};
+
+// Converts columns x0..x1 of row y into the frame, scaled up, and
+// remembers them as shown.
+static void convert_row(const Frame &frame, int y, int x0, int x1) {
+    int bytes = frame.bytes, scale = window_host.scale;
+    const unsigned char *in = editor_screen->line[y];
+    uint8_t *first = frame.pixels + (size_t)y * scale * frame.pitch;
+    if (bytes == 4) {
+        uint32_t *out = (uint32_t *)first + x0 * scale;
+        for (int x = x0; x <= x1; x++) {
+            uint32_t v = present.colour_of[in[x]];
+            for (int k = 0; k < scale; k++)
+                *out++ = v;
+        }
+    } else {
+        uint16_t *out = (uint16_t *)first + x0 * scale;
+        for (int x = x0; x <= x1; x++) {
+            uint16_t v = (uint16_t)present.colour_of[in[x]];
+            for (int k = 0; k < scale; k++)
+                *out++ = v;
+        }
+    }
+    // The other rows of the square are copies of the first.
+    for (int k = 1; k < scale; k++)
+        std::memcpy(first + (size_t)k * frame.pitch + (size_t)x0 * scale * bytes,
+                    first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
+    unsigned char *was = present.shown->line[y];
+    bool indices_changed = std::memcmp(was + x0, in + x0, x1 - x0 + 1) != 0;
+    std::memcpy(was + x0, in + x0, x1 - x0 + 1);
+    if (indices_changed)
+        note_row_entries(y);
+}
+
+// Sixteen pixels at once, in the compiler's portable vectors.
+typedef unsigned char PixelVector __attribute__((vector_size(16)));
+
+// Whether pixels x0..x0 + SCAN_CHUNK - 1 hold an entry in the recoloured
+// range.
+static bool chunk_in_range(const unsigned char *row, int x0) {
+    PixelVector low, span, hit = {};
+    for (int k = 0; k < 16; k++) {
+        low[k] = (unsigned char)present.recoloured_low;
+        span[k] = (unsigned char)present.recoloured_span;
+    }
+    for (int k = 0; k < SCAN_CHUNK; k += 16) {
+        PixelVector v;
+        std::memcpy(&v, row + x0 + k, sizeof v);
+        hit |= (PixelVector)((PixelVector)(v - low) <= span);
+    }
+    uint64_t half[2];
+    std::memcpy(half, &hit, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
+// The leftmost x below `end` whose pixel is a recoloured entry, or `end`.
+static int first_recoloured(const unsigned char *row, int end) {
+    int x = 0;
+    for (; x + SCAN_CHUNK <= end; x += SCAN_CHUNK) {
+        if (!chunk_in_range(row, x))
+            continue;
+        for (int k = x; k < x + SCAN_CHUNK; k++)
+            if (is_recoloured(row[k]))
+                return k;
+    }
+    for (; x < end; x++)
+        if (is_recoloured(row[x]))
+            return x;
+    return end;
+}
+
+// The rightmost x above `start` whose pixel is a recoloured entry, or
+// `start`.
+static int last_recoloured(const unsigned char *row, int start) {
+    int x = PICTURE_W;
+    for (; x - SCAN_CHUNK > start; x -= SCAN_CHUNK) {
+        if (!chunk_in_range(row, x - SCAN_CHUNK))
+            continue;
+        for (int k = x - 1; k >= x - SCAN_CHUNK; k--)
+            if (is_recoloured(row[k]))
+                return k;
+    }
+    for (x--; x > start; x--)
+        if (is_recoloured(row[x]))
+            return x;
+    return start;
+}
+
+// Whether shown row y holds a pixel of a recoloured entry.
+static bool row_recoloured(int y) {
+    uint64_t hit = 0;
+    for (int w = 0; w < ENTRY_WORDS; w++)
+        hit |= present.row_entries[y][w] & present.recoloured[w];
+    return hit != 0;
+}
+
+// The columns of row y that must be shown again: those whose index changed
+// since the last present and those of a recoloured entry.  False when there
+// are none.
+static bool row_span(int y, int *left, int *right) {
+    const unsigned char *now = editor_screen->line[y], *was = present.shown->line[y];
+    int l = PICTURE_W, r = -1;
+    if (std::memcmp(now, was, PICTURE_W) != 0) {
+        l = 0;
+        r = PICTURE_W - 1;
+        while (now[l] == was[l])
+            l++;
+        while (now[r] == was[r])
+            r--;
+    }
+    if (present.any_recoloured && row_recoloured(y)) {
+        // The row as shown holds the entry; where the index also changed,
+        // the span above already covers the pixel.
+        l = first_recoloured(was, l);
+        if (r < 0)
+            r = l - 1;
+        r = last_recoloured(was, r);
+    }
+    *left = l;
+    *right = r;
+    return l <= r;
+}
+
+// The whole picture in window pixels.
+static SDL_Rect whole_window() {
+    int scale = window_host.scale;
+    return SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
+}
+
+// Adds a band of window pixels to what the display is handed next.
+static void add_unsent(int x0, int y0, int x1, int y1) {
+    int scale = window_host.scale;
+    SDL_Rect band{x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale};
+    // Bands of presents run back to back mostly repeat: keep one of each.
+    for (int i = 0; i < present.unsent_count; i++) {
+        SDL_Rect &u = present.unsent[i];
+        if (u.y == band.y && u.h == band.h) {
+            int right = u.x + u.w > band.x + band.w ? u.x + u.w : band.x + band.w;
+            if (band.x < u.x)
+                u.x = band.x;
+            u.w = right - u.x;
+            return;
+        }
+    }
+    if (present.unsent_count == MAX_BANDS) {
+        present.unsent[0] = whole_window();
+        present.unsent_count = 1;
+        return;
+    }
+    present.unsent[present.unsent_count++] = band;
+}
+
+void present_picture() {
+    SDL_Window *window = window_host.window;
+    if (!editor_screen || !window)
+        return;
+    bool own_image = x_image_in_use();
+    SDL_Surface *surface = own_image ? nullptr : SDL_GetWindowSurface(window);
+    if (!own_image && !surface) {
+        pacing_presented(false);
+        return;
+    }
+    Frame frame;
+    if (own_image) {
+        int pitch;
+        uint8_t *pixels = x_image_pixels(&pitch);
+        frame = Frame{pixels, pitch, 4, nullptr};
+    } else {
+        if (SDL_MUSTLOCK(surface))
+            SDL_LockSurface(surface);
+        frame = Frame{(uint8_t *)surface->pixels, surface->pitch, surface->format->BytesPerPixel,
+                      surface->format};
+    }
+    bool showed = false;
+    if (palette.changed) {
+        convert_changed_colours(frame.format);
+        palette.changed = false;
+    }
+    WindowPresent &p = present;
+    if (!p.shown_valid) {
+        for (int y = 0; y < PICTURE_H; y++) {
+            convert_row(frame, y, 0, PICTURE_W - 1);
+            note_row_entries(y);
+        }
+        p.unsent[0] = whole_window();
+        p.unsent_count = 1;
+        p.shown_valid = true;
+        showed = true;
+    } else {
+        // Bands of rows that need showing, each with the columns they need:
+        // an ordinary pass redraws the room view with the same pixels, and
+        // the palette animation touches only the pixels of its colours.
+        int y = 0;
+        while (y < PICTURE_H) {
+            int x0, x1;
+            if (!row_span(y, &x0, &x1)) {
+                y++;
+                continue;
+            }
+            int y0 = y, l, r;
+            convert_row(frame, y++, x0, x1);
+            int bx0 = x0, bx1 = x1;
+            while (y < PICTURE_H && row_span(y, &l, &r)) {
+                convert_row(frame, y++, l, r);
+                if (l < bx0)
+                    bx0 = l;
+                if (r > bx1)
+                    bx1 = r;
+            }
+            add_unsent(bx0, y0, bx1, y - 1);
+            showed = true;
+        }
+    }
+    p.any_recoloured = false;
+    if (surface && SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    pacing_presented(showed);
+}
+
+void update_display() {
+    if (present.unsent_count == 0 || !window_host.window)
+        return;
+    if (x_image_in_use())
+        x_image_put(present.unsent, present.unsent_count);
+    else
+        SDL_UpdateWindowSurfaceRects(window_host.window, present.unsent, present.unsent_count);
+    present.unsent_count = 0;
+}
+
+void show_whole_frame() {
+    if (x_image_in_use()) {
+        SDL_Rect whole = whole_window();
+        x_image_put(&whole, 1);
+    } else if (window_host.window) {
+        SDL_UpdateWindowSurface(window_host.window);
+    }
+}
+
+void host_present() {
+    present_picture();
+    update_display();
+}
