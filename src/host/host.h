@@ -6,7 +6,7 @@
  *
  * The editor draws only into `editor_screen`, a 360 x 240 8-bit memory
  * bitmap; the host shows it.  Two hosts implement this interface:
- *   - the window host (window_host.cpp and the window_*.cpp beside it): a
+ *   - the window host (window_host.cpp and the files window_host.h lists): a
  *     desktop window through SDL2, the picture scaled up by a whole
  *     factor, real time;
  *   - the script host (script_host.cpp): no window and no clock, keys,

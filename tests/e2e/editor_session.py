@@ -46,16 +46,19 @@ def wait_until(predicate, timeout, what):
 # ---------------------------------------------------------------------------
 
 class Display:
-    """A private Xvfb server on a free display number."""
+    """A private Xvfb server on a free display number, of `depth` bits a
+    pixel (24 gives 32-bit pixels, which the editor presents from its own X
+    image; 16 gives 16-bit ones, presented through SDL's window surface),
+    with `server_args` added (e.g. an extension turned off)."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, depth=24, server_args=()):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
             # -noreset: by default the server resets whenever its last
             # client leaves, and a client connecting during the reset (the
             # editor, right after an xdotool call) is thrown off.
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % (width, height),
-             "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx%d" % (width, height, depth),
+             "-nolisten", "tcp", "-noreset"] + list(server_args),
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -315,12 +318,12 @@ class Editor:
 class Session:
     """A display, a work folder with sample data, and helpers to start editors."""
 
-    def __init__(self, args):
+    def __init__(self, args, depth=24, server_args=()):
         self.args = args
         self.folder = tempfile.mkdtemp(prefix="roomedit-e2e-")
         subprocess.run([args.sample_tool, self.folder], check=True)
         self.palette = read_palette(os.path.join(self.folder, "qordata.dat"))
-        self.display = Display()
+        self.display = Display(depth=depth, server_args=server_args)
         self.editors = []
 
     def start_editor(self, display=None, preexec=None):
@@ -347,10 +350,11 @@ class Session:
         return False
 
 
-def quit_editor(ed, s):
+def quit_editor(ed, s, tolerance=6):
     """Esc asks, Y (held past the question's 500 ms) ends the editor with status 0."""
     ed.key("Escape", 60)
-    ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68)) for x in range(0, 160)),
+    ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68), tolerance)
+                                      for x in range(0, 160)),
                         5, "the quit question")
     ed.key("y", 700)
     status = ed.wait_exit(10)
