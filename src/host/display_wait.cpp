@@ -24,6 +24,7 @@ enum {
 // The clock
 // ---------------------------------------------------------------------------
 
+// steady_clock: never set back.
 int64_t clock_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -55,6 +56,7 @@ void look_for_input() {
     file_queued_events();
 }
 
+// At most X_LOOK_MS (KEY_LOOK_MS off X11) at a time.
 void sleep_for_input(int64_t until) {
     end_if_asked();
     bool on_x = window_host.x_display != nullptr;

@@ -9,6 +9,7 @@
 // The cell under the pointer
 // ---------------------------------------------------------------------------
 
+// Below 0 to 0, past the end to the last.
 int clamp_cell(int index, int count) { return index < 0 ? 0 : index >= count ? count - 1 : index; }
 
 PointerCell pointer_cell(int window_x, int window_y, int scale) {

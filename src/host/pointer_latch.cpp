@@ -32,25 +32,31 @@ static PointerLatch latch;
 // What the mouse reports
 // ---------------------------------------------------------------------------
 
+// A fresh latch at the window's scale.
 void latch_reset(int scale) {
     latch = PointerLatch{};
     latch.scale = scale < 1 ? 1 : scale;
 }
 
+// The mouse is at (x, y) now; the editor sees it at its next sample.
 void latch_report_position(int x, int y) {
     latch.reported_x = x;
     latch.reported_y = y;
 }
 
+// Buttons went down.
 void latch_report_press(int buttons) { latch.reported_buttons |= buttons; }
 
+// Buttons went up: kept apart for host_take_releases.
 void latch_report_release(int buttons) {
     latch.reported_buttons &= ~buttons;
     latch.reported_releases |= buttons;
 }
 
+// As the mouse last reported them.
 int latch_reported_buttons() { return latch.reported_buttons; }
 
+// Notches add up until the editor takes them.
 void latch_report_wheel(int notches) { latch.wheel_notches += notches; }
 
 // ---------------------------------------------------------------------------
@@ -63,6 +69,7 @@ static int picture_pixel(int window_pixel) {
     return window_pixel >= 0 ? window_pixel / scale : -((-window_pixel + scale - 1) / scale);
 }
 
+// Releases are taken in at every sample; the rest only when it changed.
 bool latch_sample() {
     PointerLatch &l = latch;
     l.sampled_releases |= l.reported_releases & EDITOR_BUTTONS;

@@ -35,6 +35,7 @@ int (*host_last_words)(HostEnd, int) = nullptr;
 // the system's way (still without a core) if the first end hangs.
 static void on_end_signal(int signal) { end_signal = signal; }
 
+// An ignored signal is a background job's: it stays ignored.
 void note_inherited_signals() {
     for (int i = 0; i < END_SIGNAL_COUNT; i++) {
         struct sigaction old;
@@ -58,8 +59,10 @@ void own_signals() {
 // The display going away
 // ---------------------------------------------------------------------------
 
+// Taken at the next wait.
 void note_display_gone() { gone = 1; }
 
+// Whether the window or the X connection went away.
 bool display_gone() { return gone != 0; }
 
 // An X error about our own window means it is gone; any other is of no
@@ -81,6 +84,7 @@ static int on_x_io_error(Display *) {
     _exit(status);
 }
 
+// Xlib's default handlers would end the process.
 void watch_the_display() {
     XSetErrorHandler(on_x_error);
     XSetIOErrorHandler(on_x_io_error);
@@ -91,14 +95,17 @@ void watch_the_display() {
 // Taking an end
 // ---------------------------------------------------------------------------
 
+// The display going away counts over a signal.
 HostEnd host_end_cause() {
     if (gone)
         return HOST_END_DISPLAY;
     return end_signal ? HOST_END_SIGNAL : HOST_END_NONE;
 }
 
+// The signal that asked, 0 for none.
 int host_end_signal() { return end_signal; }
 
+// Thrown out of whatever wait the editor is in.
 void end_if_asked() {
     if (end_signal || gone)
         throw HostEndRequested();

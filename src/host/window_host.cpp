@@ -42,6 +42,7 @@ static const PacingPlatform WINDOW_PACING = {clock_us, look_for_input, sleep_for
 // Start and end
 // ---------------------------------------------------------------------------
 
+// Allegro without a system driver, the end signals the editor's own.
 bool host_start_library() {
     set_uformat(U_ASCII);
     note_inherited_signals();
@@ -103,6 +104,7 @@ static bool open_window() {
     return true;
 }
 
+// SDL's video, the window, then what the parts of the host hold.
 bool host_open_display() {
     // A plain framebuffer, not OpenGL (window_present.cpp); no signal
     // handlers of SDL's own (a SIGTERM ends the editor as before); the
@@ -140,6 +142,7 @@ bool host_open_display() {
     return true;
 }
 
+// Everything host_open_display made, in the other order.
 void host_close_display() {
     // A window or display that went away is left as it is: taking it down
     // would only raise X errors, with Xlib's own handlers back in charge.
@@ -161,6 +164,7 @@ void host_close_display() {
 // The window
 // ---------------------------------------------------------------------------
 
+// Only a change reaches the display.
 void host_set_title(const char *title) {
     static char shown_title[TITLE_MAX];
     if (std::strncmp(shown_title, title, sizeof shown_title - 1) == 0)
@@ -174,6 +178,7 @@ void host_set_title(const char *title) {
 // Time
 // ---------------------------------------------------------------------------
 
+// A present when one is due, the wait, the input it owes, a sample.
 void host_rest(int ms) {
     if (!window_host.window)
         return;
@@ -184,6 +189,7 @@ void host_rest(int ms) {
     end_if_asked();
 }
 
+// As host_rest, without the sample: a question loop watches keys only.
 void host_yield() {
     if (!window_host.window)
         return;

@@ -32,6 +32,7 @@ struct WindowInput {
 };
 static WindowInput input;
 
+// A fresh start: nothing filed, nothing held.
 void input_reset() { input = WindowInput{}; }
 
 // ---------------------------------------------------------------------------
@@ -102,6 +103,7 @@ static bool is_input(const SDL_Event &e) {
     }
 }
 
+// Input is stamped by pacing; the window's own events are handled now.
 void file_event(const SDL_Event &e) {
     if (is_input(e)) {
         input.arrived.push_back(e);
@@ -122,12 +124,14 @@ void file_event(const SDL_Event &e) {
     }
 }
 
+// Everything SDL has read, in order.
 void file_queued_events() {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         file_event(e);
 }
 
+// In the order they came.
 void take_in_oldest(int n) {
     for (; n > 0 && !input.arrived.empty(); n--) {
         take_in(input.arrived.front());
@@ -148,6 +152,7 @@ static void show_system_cursor(bool shown) {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// The latch's sample, and the system pointer shown or hidden for it.
 void host_sample_pointer() {
     if (latch_sample())
         show_system_cursor(!host_pointer_over_room());
@@ -157,10 +162,12 @@ void host_sample_pointer() {
 // Keys as the editor sees them
 // ---------------------------------------------------------------------------
 
+// As Allegro's key[]: -1 while held.
 int host_key(int scancode) {
     return (scancode > 0 && scancode < KEY_MAX && input.key_held[scancode]) ? -1 : 0;
 }
 
+// Presents first: the editor waits on the user, who must see the picture.
 int host_readkey() {
     end_if_asked();
     present_picture();
@@ -176,6 +183,7 @@ int host_readkey() {
     return value;
 }
 
+// The keys come by now are taken in and dropped.
 void host_clear_keybuf() {
     take_in_oldest(pacing_came_by_now());
     input.key_buffer.clear();
@@ -184,5 +192,6 @@ void host_clear_keybuf() {
         k = 0;
 }
 
+// The window's close button, until cleared.
 bool host_close_requested() { return input.close_request; }
 void host_clear_close_request() { input.close_request = false; }

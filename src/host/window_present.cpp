@@ -56,6 +56,7 @@ static WindowPresent present;
 // Opening and closing
 // ---------------------------------------------------------------------------
 
+// The shown picture invalid: the first present converts it all.
 bool present_open() {
     present_close();
     present = WindowPresent{};
@@ -63,6 +64,7 @@ bool present_open() {
     return present.shown != nullptr;
 }
 
+// The record of what was shown goes with the window.
 void present_close() {
     if (present.shown)
         destroy_bitmap(present.shown);
@@ -87,11 +89,13 @@ static void mark_changed(int from, int to) {
         palette.changed_to = to;
 }
 
+// The whole record at once; every entry re-converted at the next present.
 void host_set_palette(const RGB *entries) {
     std::memcpy(palette.entries, entries, sizeof palette.entries);
     mark_changed(0, PAL_SIZE - 1);
 }
 
+// One entry; only it is re-converted.
 void host_set_palette_entry(int entry, int r, int g, int b) {
     palette.entries[entry].r = (unsigned char)r;
     palette.entries[entry].g = (unsigned char)g;
@@ -100,6 +104,7 @@ void host_set_palette_entry(int entry, int r, int g, int b) {
     mark_changed(entry, entry);
 }
 
+// What the display shows after the next present.
 const RGB *host_palette() { return palette.entries; }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +313,7 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
     present.unsent[present.unsent_count++] = band;
 }
 
+// The whole picture the first time, then bands of changed rows.
 void present_picture() {
     SDL_Window *window = window_host.window;
     if (!editor_screen || !window)
@@ -375,6 +381,7 @@ void present_picture() {
     pacing_presented(showed);
 }
 
+// The X image's requests, or SDL's update of its surface.
 void update_display() {
     if (present.unsent_count == 0 || !window_host.window)
         return;
@@ -385,6 +392,7 @@ void update_display() {
     present.unsent_count = 0;
 }
 
+// After an expose: the frame as it was.
 void show_whole_frame() {
     if (x_image_in_use()) {
         SDL_Rect whole = whole_window();
@@ -394,6 +402,7 @@ void show_whole_frame() {
     }
 }
 
+// Converted and handed to the display at once.
 void host_present() {
     present_picture();
     update_display();

@@ -50,6 +50,7 @@ static int note_attach_error(Display *, XErrorEvent *) {
     return 0;
 }
 
+// A ZPixmap of 32-bit pixels in a segment the server attaches, or none.
 bool x_image_open() {
     Display *x_display = window_host.x_display;
     Window x_window = window_host.x_window;
@@ -97,6 +98,7 @@ bool x_image_open() {
     return false;
 }
 
+// Detached from the server first, then freed.
 void x_image_close() {
     XShmImage &x = x_image;
     if (!x.image)
@@ -115,13 +117,16 @@ void x_image_close() {
 // Using it
 // ---------------------------------------------------------------------------
 
+// Whether the presents go through the X image.
 bool x_image_in_use() { return x_image.image != nullptr; }
 
+// Where the present writes.
 uint8_t *x_image_pixels(int *pitch) {
     *pitch = x_image.image->bytes_per_line;
     return (uint8_t *)x_image.image->data;
 }
 
+// Each channel at its place in the pixel.
 uint32_t x_image_colour(int r, int g, int b) {
     return ((uint32_t)r << x_image.red_shift) | ((uint32_t)g << x_image.green_shift) |
            ((uint32_t)b << x_image.blue_shift);
