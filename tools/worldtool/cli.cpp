@@ -7,6 +7,7 @@
 #include "check.h"
 #include "decoding.h"
 #include "diff.h"
+#include "git_commands.h"
 #include "assets/datafiles.h"
 #include "info.h"
 #include "output.h"
@@ -39,10 +40,13 @@ static const char *const MAIN_HELP =
     "  worldtool diff A B\n"
     "  worldtool export-tiled WORLD DIR [--data DIR]\n"
     "  worldtool import-tiled DIR|FILE.world WORLD\n"
+    "  worldtool text WORLD\n"
+    "  worldtool merge [--print] BASE OURS THEIRS\n"
+    "  worldtool git-setup\n"
     "\n"
     "'worldtool COMMAND --help' tells more about each.\n"
-    "Exit status: 0 done, 1 check found problems or diff found changes,\n"
-    "2 a usage error or a file that cannot be read or written.\n";
+    "Exit status: 0 done, 1 check found problems, diff found changes or merge\n"
+    "found conflicts, 2 a usage error or a file that cannot be read or written.\n";
 
 static const char *const RENDER_HELP =
     "usage: worldtool render WORLD OUT.png [--data DIR] [--room N] [--scale K]\n"
@@ -130,6 +134,9 @@ static const CommandForm COMMANDS[] = {
     {"diff", DIFF_HELP, 2, "", ""},
     {"export-tiled", EXPORT_TILED_HELP, 2, "--data", ""},
     {"import-tiled", IMPORT_TILED_HELP, 2, "", ""},
+    {"text", TEXT_HELP, 1, "", ""},
+    {"merge", MERGE_HELP, 3, "", "--print"},
+    {"git-setup", GIT_SETUP_HELP, 0, "", ""},
 };
 
 // Whether `name` is one of the space-separated words of `list`.
@@ -183,7 +190,7 @@ static std::string parse_arguments(const CommandForm &form, int argc, const char
     if (line.help)
         return "";
     if ((int)line.files.size() < form.files)
-        return form.files == 1 ? "needs a world file" : "needs two files";
+        return form.files == 1 ? "needs a world file" : form.files == 2 ? "needs two files" : "needs three files";
     if ((int)line.files.size() > form.files)
         return "too many arguments: " + line.files[form.files];
     return "";
@@ -401,5 +408,12 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
     }
     if (command == "import-tiled")
         return run_import_tiled(line.files[0], line.files[1], err);
+    if (command == "text")
+        return run_text(line.files[0], out, err);
+    if (command == "merge")
+        return run_merge(line.files[0], line.files[1], line.files[2], line.options.count("--print") > 0, out,
+                         err);
+    if (command == "git-setup")
+        return run_git_setup(out, err);
     return run_diff(line, out, err);
 }
