@@ -175,8 +175,19 @@ def set_up_clone(git, worldtool, top, c):
     _, tracked = git.text(origin, "ls-files")
     c.expect(tracked == ".gitattributes\ncastle.rom\nnames.rom\n", f"committed: {tracked!r}")
 
+    outside = os.path.join(top, "not-a-repository")
+    os.makedirs(outside)
+    r = git.run(outside, worldtool, "git-setup", ok=(2,))
+    c.expect(r.stderr == b"worldtool: not in a git work tree (run git-setup inside the repository's folder)\n"
+             and not os.listdir(outside), f"git-setup outside a repository: {r.stderr!r}")
+
     work = os.path.join(top, "work")
     git(top, "clone", "-q", origin, work)
+    # Without worldtool on PATH git could not run the recipe: git-setup says so.
+    bare_path = dict(git.env, PATH=os.path.dirname(shutil.which(git.git, path=git.env["PATH"])))
+    r = subprocess.run([worldtool, "git-setup"], cwd=work, env=bare_path, capture_output=True, timeout=60)
+    c.expect(r.returncode == 0 and b"worldtool is not on PATH" in r.stderr,
+             f"git-setup without worldtool on PATH: {r.returncode} {r.stderr!r}")
     r = git.run(work, worldtool, "git-setup")
     c.expect(r.stdout.decode().startswith(f".gitattributes: already holds {ATTRIBUTES_LINE}\n"),
              f"git-setup in the clone said {r.stdout!r}")

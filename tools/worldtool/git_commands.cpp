@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -147,9 +148,10 @@ int run_merge(const std::string &base_path, const std::string &ours_path, const 
 // git-setup
 // ---------------------------------------------------------------------------
 
-// Runs git with `args`, its standard output kept in `output`; its exit
+// Runs git with `args`, its standard output kept in `output` (its errors
+// dropped when `quiet`, as where a refusal is itself the answer); its exit
 // status, or -1 when it could not be started.
-static int run_git(const std::vector<std::string> &args, std::string &output) {
+static int run_git(const std::vector<std::string> &args, std::string &output, bool quiet = false) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0)
         return -1;
@@ -161,6 +163,11 @@ static int run_git(const std::vector<std::string> &args, std::string &output) {
     }
     if (pid == 0) {
         dup2(pipe_fds[1], STDOUT_FILENO);
+        if (quiet) {
+            int null_fd = open("/dev/null", O_WRONLY);
+            if (null_fd >= 0)
+                dup2(null_fd, STDERR_FILENO);
+        }
         close(pipe_fds[0]);
         close(pipe_fds[1]);
         std::vector<char *> argv;
@@ -223,7 +230,7 @@ static bool has_line(const std::string &text, const std::string &line) {
 // The attributes line at the top of the work tree, then the two settings.
 int run_git_setup(std::string &out, std::string &err) {
     std::string top;
-    int status = run_git({"rev-parse", "--show-toplevel"}, top);
+    int status = run_git({"rev-parse", "--show-toplevel"}, top, true);
     if (status < 0 || status == 127)
         return trouble("cannot run git (install it, e.g. apt-get install git)", err);
     while (!top.empty() && top.back() == '\n')

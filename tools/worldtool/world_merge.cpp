@@ -147,19 +147,38 @@ struct MergeImages {
     bool list;
 };
 
-// One byte-sized unit at `offset`, named `unit`; `value` puts a byte in words.
-static void merge_byte(const MergeImages &m, int offset, MergeTake take, const std::string &unit,
-                       std::string (*value)(int, unsigned char), int value_arg, MergeOutcome &outcome) {
+// The kinds of byte-sized unit, for their names in a report.
+enum ByteUnit { UNIT_CELL, UNIT_SLOT, UNIT_OFF_MAP_COUNT, UNIT_LOOSE_ENTRY };
+
+// A byte-sized unit's name: `room` and `index` (a slot or an entry).
+static std::string byte_unit_name(ByteUnit kind, int room, int index) {
+    std::string unit;
+    switch (kind) {
+    case UNIT_CELL: appendf(unit, "room %d, cell %d,%d", room, index % ROOM_COLS, index / ROOM_COLS); break;
+    case UNIT_SLOT: unit = "room " + std::to_string(room) + ", " + slot_name(index); break;
+    case UNIT_OFF_MAP_COUNT: appendf(unit, "room %d (off the map), monster count", room); break;
+    case UNIT_LOOSE_ENTRY: appendf(unit, "monster entry %d (no room's)", index); break;
+    }
+    return unit;
+}
+
+// A byte in words: slots by their meaning, the rest as numbers.
+static std::string byte_value(ByteUnit kind, int index, unsigned char byte) {
+    return kind == UNIT_SLOT ? slot_value(index, byte) : std::to_string((int)byte);
+}
+
+// One byte-sized unit at `offset`; its words are made only when a report
+// needs them, as most units of a merge are taken silently.
+static void merge_byte(const MergeImages &m, int offset, MergeTake take, ByteUnit kind, int room, int index,
+                       MergeOutcome &outcome) {
     if (take == TAKE_THEIRS)
         m.result[offset] = m.theirs[offset];
     count_take(take, outcome);
     if (take == TAKE_CONFLICT || (m.list && take != TAKE_BASE))
-        note(take, unit, value(value_arg, m.base[offset]), value(value_arg, m.ours[offset]),
-             value(value_arg, m.theirs[offset]), m.list, outcome);
+        note(take, byte_unit_name(kind, room, index), byte_value(kind, index, m.base[offset]),
+             byte_value(kind, index, m.ours[offset]), byte_value(kind, index, m.theirs[offset]), m.list,
+             outcome);
 }
-
-// A plain byte's value.
-static std::string byte_value(int, unsigned char byte) { return std::to_string((int)byte); }
 
 // The room's cells, then its property slots.
 static void merge_block(const MergeImages &m, int r, MergeOutcome &outcome) {
@@ -167,17 +186,10 @@ static void merge_block(const MergeImages &m, int r, MergeOutcome &outcome) {
         int at = cell_offset(r, s);
         if (m.ours[at] == m.base[at] && m.theirs[at] == m.base[at])
             continue;
-        if (s < ROOM_CELLS) {
-            std::string unit;
-            appendf(unit, "room %d, cell %d,%d", r, s % ROOM_COLS, s / ROOM_COLS);
-            merge_byte(m, at, merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1), unit, byte_value, 0,
-                       outcome);
-            continue;
-        }
         MergeTake take = is_neighbour_slot(s)
                              ? merge_neighbour(m.base[at], m.ours[at], m.theirs[at], visited_value(r, s))
                              : merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1);
-        merge_byte(m, at, take, "room " + std::to_string(r) + ", " + slot_name(s), slot_value, s, outcome);
+        merge_byte(m, at, take, s < ROOM_CELLS ? UNIT_CELL : UNIT_SLOT, r, s, outcome);
     }
 }
 
@@ -237,15 +249,15 @@ static void merge_off_map(const MergeImages &m, MergeOutcome &outcome) {
     for (int r = ROOM_COUNT; r < ROOM_SLOTS; r++) {
         merge_name(m, r, outcome);
         int at = count_offset(r);
-        merge_byte(m, at, merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1),
-                   "room " + std::to_string(r) + " (off the map), monster count", byte_value, 0, outcome);
+        merge_byte(m, at, merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1), UNIT_OFF_MAP_COUNT, r, 0,
+                   outcome);
     }
     for (int e = 0; e < WORLD_MONSTERS_STORED; e++) {
         if (e >= MONSTER_FIELDS && e < END_USED_ENTRY)
             continue;
         int at = WORLD_MONSTERS_OFFSET + e;
-        merge_byte(m, at, merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1),
-                   "monster entry " + std::to_string(e) + " (no room's)", byte_value, 0, outcome);
+        merge_byte(m, at, merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], 1), UNIT_LOOSE_ENTRY, 0, e,
+                   outcome);
     }
 }
 
