@@ -63,7 +63,8 @@ MergeTake merge_neighbour(int base, int ours, int theirs, int visited) {
 // Words
 // ---------------------------------------------------------------------------
 
-// The name the text form and the reports give slot s of a room block.
+// The name a report gives slot s of a room block: the panel's for the
+// neighbours, the world's names for the rest, the number for slots without one.
 static std::string slot_name(int s) {
     switch (s) {
     case SLOT_BACKGROUND: return "background";

@@ -70,6 +70,22 @@ static void dump_bytes(const unsigned char *bytes, size_t n, size_t first, std::
     }
 }
 
+// A cell as " %3d": by hand, as the rows are most of a world's text and
+// git runs the text twice for every diff.
+static void append_cell(int32_t value, std::string &out) {
+    if (value < 0 || value > 999) {
+        appendf(out, " %3d", (int)value);
+        return;
+    }
+    char digits[3] = {' ', ' ', (char)('0' + value % 10)};
+    if (value >= 10)
+        digits[1] = (char)('0' + value / 10 % 10);
+    if (value >= 100)
+        digits[0] = (char)('0' + value / 100);
+    out += ' ';
+    out.append(digits, sizeof digits);
+}
+
 // One record's twelve fields by name.
 static void record_fields(const int32_t *record, std::string &out) {
     for (int f = 0; f < MONSTER_FIELDS; f++)
@@ -115,7 +131,7 @@ static void room_text(int r, std::string &out) {
     for (int row = 0; row < ROOM_ROWS; row++) {
         appendf(out, "  row %2d:", row);
         for (int col = 0; col < ROOM_COLS; col++)
-            appendf(out, " %3d", (int)block[row * ROOM_COLS + col]);
+            append_cell(block[row * ROOM_COLS + col], out);
         out += '\n';
     }
     int counted = counted_slots(monster_count[r]);
