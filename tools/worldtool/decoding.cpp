@@ -23,9 +23,14 @@ int decode_neighbour(int32_t value) {
 
 // The 32 name bytes as escaped text.
 std::string escape_name(const unsigned char *name, NameQuotes quotes) {
+    return escape_bytes(name, NAME_LENGTH, quotes);
+}
+
+// Printable bytes as they are, the rest as \xNN.
+std::string escape_bytes(const unsigned char *bytes, size_t n, NameQuotes quotes) {
     std::string text;
-    for (int i = 0; i < NAME_LENGTH; i++) {
-        unsigned char c = name[i];
+    for (size_t i = 0; i < n; i++) {
+        unsigned char c = bytes[i];
         if (c == '\\' || (c == '"' && quotes == NAME_QUOTES_ESCAPED)) {
             text += '\\';
             text += (char)c;

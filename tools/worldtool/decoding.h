@@ -10,6 +10,7 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,9 @@ enum NameQuotes { NAME_QUOTES_ESCAPED, NAME_QUOTES_KEPT };
 // A room name's 32 bytes as text: printable bytes as they are, backslash
 // (and double quote, as asked) escaped, every other byte as \xNN.
 std::string escape_name(const unsigned char *name, NameQuotes quotes = NAME_QUOTES_ESCAPED);
+
+// Any `n` bytes escaped the same way (a file that holds a name, or less).
+std::string escape_bytes(const unsigned char *bytes, size_t n, NameQuotes quotes = NAME_QUOTES_ESCAPED);
 
 // Puts back into the tables the values the editor held before the world
 // went through a file: -1 for a row field of 255, -5 for a monster field of

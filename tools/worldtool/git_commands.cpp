@@ -136,7 +136,10 @@ int run_merge(const std::string &base_path, const std::string &ours_path, const 
         out += outcome.conflict_lines;
         return EXIT_FOUND;
     }
-    if (result != ours && !write_file_safely(ours_path.c_str(), result.data(), result.size()))
+    // As every tool output: a new file renamed over the path, a link there
+    // replaced (git's OURS is its own temporary file).
+    if (result != ours &&
+        !write_file_safely(ours_path.c_str(), result.data(), result.size(), WRITE_REPLACING_LINK))
         return trouble(ours_path + ": cannot write the merge: " +
                            (file_fault > 0 ? std::strerror(file_fault) : file_fault_words(file_fault)) +
                            " (the file is as it was)",
@@ -253,7 +256,7 @@ int run_git_setup(std::string &out, std::string &err) {
             attributes += '\n';
         attributes += std::string(ATTRIBUTES_LINE) + "\n";
         if (!write_file_safely(attributes_path.c_str(), (const unsigned char *)attributes.data(),
-                               attributes.size()))
+                               attributes.size(), WRITE_REPLACING_LINK))
             return trouble(attributes_path + ": cannot write it: " +
                                (file_fault > 0 ? std::strerror(file_fault) : file_fault_words(file_fault)),
                            err);

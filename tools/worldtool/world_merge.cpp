@@ -281,18 +281,10 @@ void merge_world_images(const unsigned char *base, const unsigned char *ours, co
 
 // A file that is no world in words: its length and its first bytes.
 static std::string file_value(const std::string &bytes) {
-    std::string shown(bytes, 0, SHOWN_FILE_BYTES);
-    std::string text;
-    for (unsigned char c : shown) {
-        if (c == '\\' || c == '"')
-            text += '\\';
-        if (c >= 32 && c <= 126)
-            text += (char)c;
-        else
-            appendf(text, "\\x%02x", c);
-    }
+    size_t shown = bytes.size() < SHOWN_FILE_BYTES ? bytes.size() : (size_t)SHOWN_FILE_BYTES;
+    std::string text = escape_bytes((const unsigned char *)bytes.data(), shown);
     std::string value;
-    appendf(value, "%zu bytes \"%s\"%s", bytes.size(), text.c_str(), bytes.size() > shown.size() ? "..." : "");
+    appendf(value, "%zu bytes \"%s\"%s", bytes.size(), text.c_str(), bytes.size() > shown ? "..." : "");
     return value;
 }
 
