@@ -9,6 +9,7 @@
 
 #include "world/file_io.h"
 #include "world/world_file.h"
+#include "world_input.h"
 #include "world_merge.h"
 #include "world_text.h"
 #include "worldtool.h"
@@ -79,12 +80,7 @@ const char *const GIT_SETUP_HELP =
 static bool read_file(const std::string &path, std::vector<unsigned char> &bytes, std::string &err) {
     if (read_whole_file(path.c_str(), bytes, LARGEST_FILE))
         return true;
-    if (errno == EISDIR)
-        err = path + ": is a folder, not a world file";
-    else if (errno == EINVAL)
-        err = path + ": is not a regular file";
-    else
-        err = path + ": cannot read it: " + std::strerror(errno);
+    err = unreadable(path, errno);
     return false;
 }
 

@@ -20,7 +20,7 @@
 // ---------------------------------------------------------------------------
 
 // One line saying why `path` cannot be read, from an errno value.
-static std::string unreadable(const std::string &path, int error) {
+std::string unreadable(const std::string &path, int error) {
     if (error == EISDIR)
         return path + ": is a folder, not a world file";
     if (error == EINVAL)

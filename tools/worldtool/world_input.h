@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <string>
 
+// One line saying why `path` cannot be read, from an errno value: a
+// folder, not a regular file, or the system's reason.
+std::string unreadable(const std::string &path, int error);
+
 // The size of the file at `path` in bytes, or -1 with `err` set to one line
 // saying why it cannot be read (missing, a folder, no permission).
 long world_file_size(const std::string &path, std::string &err);
