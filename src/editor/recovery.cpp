@@ -194,36 +194,62 @@ void forget_recovery_file() {
 // The end from outside and the next start
 // ---------------------------------------------------------------------------
 
-// "ended by SIGTERM" (SIGHUP, SIGINT, signal N) or "the display went away".
-static void describe_end(HostEnd cause, int signal, char *out, size_t size) {
-    if (cause == HOST_END_DISPLAY)
-        std::snprintf(out, size, "the display went away");
-    else if (signal == SIGTERM)
-        std::snprintf(out, size, "ended by SIGTERM");
+// "SIGTERM" (SIGHUP, SIGINT) or "signal N".
+static void signal_name(int signal, char *out, size_t size) {
+    if (signal == SIGTERM)
+        std::snprintf(out, size, "SIGTERM");
     else if (signal == SIGHUP)
-        std::snprintf(out, size, "ended by SIGHUP");
+        std::snprintf(out, size, "SIGHUP");
     else if (signal == SIGINT)
-        std::snprintf(out, size, "ended by SIGINT");
+        std::snprintf(out, size, "SIGINT");
     else
-        std::snprintf(out, size, "ended by signal %d", signal);
+        std::snprintf(out, size, "signal %d", signal);
+}
+
+// "ended by SIGTERM" or "the display went away", and the end signals that
+// came while it was ending: "ended by SIGTERM (a second end signal, SIGHUP,
+// was held until the end)".  Called after the write, so that signals that
+// came during it are counted.
+static void describe_end(HostEnd cause, int signal, char *out, size_t size) {
+    char first[32];
+    signal_name(signal, first, sizeof first);
+    int written = cause == HOST_END_DISPLAY ? std::snprintf(out, size, "the display went away")
+                                            : std::snprintf(out, size, "ended by %s", first);
+    int last = 0;
+    int later = host_later_end_signals(&last);
+    if (later <= 0 || written < 0 || (size_t)written >= size)
+        return;
+    char last_name[32];
+    signal_name(last, last_name, sizeof last_name);
+    bool after_a_signal = cause != HOST_END_DISPLAY;
+    if (later == 1)
+        std::snprintf(out + written, size - written, " (%s end signal, %s, was held until the end)",
+                      after_a_signal ? "a second" : "an", last_name);
+    else
+        std::snprintf(out + written, size - written,
+                      " (%d %send signals, the last %s, were held until the end)", later,
+                      after_a_signal ? "more " : "", last_name);
 }
 
 int end_from_outside(HostEnd cause, int signal) {
     int status = cause == HOST_END_DISPLAY ? (int)EXIT_DISPLAY_GONE : EXIT_SIGNAL_BASE + signal;
-    char what[64];
-    describe_end(cause, signal, what, sizeof what);
+    char what[128];
     if (!world_has_unsaved_changes()) {
         forget_recovery_file();
+        describe_end(cause, signal, what, sizeof what);
         std::fprintf(stderr, "roomedit: %s; the world had no unsaved changes\n", what);
         return status;
     }
     if (write_recovery_now()) {
+        describe_end(cause, signal, what, sizeof what);
         std::fprintf(stderr, "roomedit: %s; the unsaved world is in %s\n", what,
                      recovery_state.own_path);
         return status;
     }
+    int error = errno;
+    describe_end(cause, signal, what, sizeof what);
     std::fprintf(stderr, "roomedit: %s; the unsaved world could not be written to a recovery file: %s\n",
-                 what, std::strerror(errno));
+                 what, std::strerror(error));
     return EXIT_RECOVERY_FAILED;
 }
 

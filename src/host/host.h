@@ -120,6 +120,11 @@ struct HostEndRequested {};
 HostEnd host_end_cause();
 int host_end_signal();
 
+// End signals that came after the end was asked for: they do not end the
+// editor (it is writing its recovery file; SIGKILL still ends it at once)
+// but are counted.  How many, and in *last the number of the last one.
+int host_later_end_signals(int *last);
+
 // Where the display goes away inside the window library in a way that
 // cannot come back to the editor (the X connection lost), the host calls
 // this, if set, and then ends the process at once with the status it

@@ -51,6 +51,8 @@ struct ScriptHost {
     long yields_in_a_row = 0;
     HostEnd end_cause = HOST_END_NONE; // an end asked for from outside
     int end_signal = 0;
+    int later_end_signals = 0;     // signals asked for after the first ...
+    int last_later_signal = 0;     // ... and the last of them
 
     // Paced runs (script_start_pacing).
     int64_t clock_now_us = 0;      // the script's clock
@@ -188,12 +190,26 @@ int script_pending_keys() { return (int)script.key_buffer.size(); }
 void script_request_close() { script.close_request = true; }
 
 void script_request_end(HostEnd cause, int signal) {
+    // As in the window host: the first end asked for stays; signals after
+    // it are only counted.
+    if (script.end_cause != HOST_END_NONE) {
+        if (cause == HOST_END_SIGNAL) {
+            script.later_end_signals++;
+            script.last_later_signal = signal;
+        }
+        return;
+    }
     script.end_cause = cause;
     script.end_signal = signal;
 }
 
 HostEnd host_end_cause() { return script.end_cause; }
 int host_end_signal() { return script.end_signal; }
+
+int host_later_end_signals(int *last) {
+    *last = script.last_later_signal;
+    return script.later_end_signals;
+}
 
 // The waits are where an end asked for is taken.
 static void end_if_asked() {

@@ -66,7 +66,8 @@ int script_pending_keys();
 void script_request_close();
 
 // An end from outside (a signal, or the display going away): the next
-// host_rest, host_yield or host_readkey throws HostEndRequested.
+// host_rest, host_yield or host_readkey throws HostEndRequested.  Once one
+// is asked for, further signals are only counted (host_later_end_signals).
 void script_request_end(HostEnd cause, int signal);
 
 // Called at every host_rest (after it is logged, before the pointer sample)

@@ -3,7 +3,7 @@
  *
  * SIGTERM, SIGHUP and SIGINT only set a flag (those the editor was started
  * with ignored stay ignored), and the next wait throws HostEndRequested for
- * the main loop to catch.  The window destroyed under the editor (a
+ * the main loop to catch; more of them while it ends are only counted.  The window destroyed under the editor (a
  * DestroyNotify, or an X error naming it) does the same.  The X connection
  * lost (the server gone, the client killed) cannot come back: Xlib calls its
  * I/O error handler and would exit; ours lets the editor write its recovery
@@ -22,7 +22,9 @@ enum { END_SIGNAL_COUNT = sizeof END_SIGNALS / sizeof END_SIGNALS[0] };
 // Set from signal and X error handlers, so plain flags rather than a struct
 // assigned afresh: they live as long as the process.
 static bool ignored_at_start[END_SIGNAL_COUNT];
-static volatile sig_atomic_t end_signal = 0;
+static volatile sig_atomic_t end_signal = 0;        // the first end signal
+static volatile sig_atomic_t later_end_signals = 0; // those after it ...
+static volatile sig_atomic_t last_later_signal = 0; // ... and the last of them
 static volatile sig_atomic_t gone = 0;
 int (*host_last_words)(HostEnd, int) = nullptr;
 
@@ -31,9 +33,18 @@ int (*host_last_words)(HostEnd, int) = nullptr;
 // ---------------------------------------------------------------------------
 
 // Only a flag: everything else happens at the editor's next wait.  The
-// handler is reset by its first signal, so a second one ends the editor
-// the system's way (still without a core) if the first end hangs.
-static void on_end_signal(int signal) { end_signal = signal; }
+// handler stays for the whole run: a second signal while the editor ends
+// (a shell's SIGHUP passed on before the terminal's own, a supervisor's
+// impatient repeat) must not cut the recovery write short, so it is only
+// counted for the last line.  SIGKILL still ends a hung editor.
+static void on_end_signal(int signal) {
+    if (!end_signal) {
+        end_signal = signal;
+        return;
+    }
+    later_end_signals = later_end_signals + 1;
+    last_later_signal = signal;
+}
 
 // An ignored signal is a background job's: it stays ignored.
 void note_inherited_signals() {
@@ -49,8 +60,12 @@ void own_signals() {
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
         sigemptyset(&action.sa_mask);
+        // The handlers do not interrupt each other, so the first signal is
+        // the one recorded as first.
+        for (int signal : END_SIGNALS)
+            sigaddset(&action.sa_mask, signal);
         action.sa_handler = ignored_at_start[i] ? SIG_IGN : on_end_signal;
-        action.sa_flags = ignored_at_start[i] ? 0 : (SA_RESETHAND | SA_RESTART);
+        action.sa_flags = ignored_at_start[i] ? 0 : SA_RESTART;
         sigaction(END_SIGNALS[i], &action, nullptr);
     }
 }
@@ -104,6 +119,12 @@ HostEnd host_end_cause() {
 
 // The signal that asked, 0 for none.
 int host_end_signal() { return end_signal; }
+
+// The signals that came once one had asked.
+int host_later_end_signals(int *last) {
+    *last = last_later_signal;
+    return later_end_signals;
+}
 
 // Thrown out of whatever wait the editor is in.
 void end_if_asked() {

@@ -116,6 +116,8 @@ def check_end(folder, what, first, second_noted, cell, rc=None):
     else:
         want += r"( \((a second end signal, SIG[A-Z]+, was|[0-9]+ more end signals, the last SIG[A-Z]+, were) held until the end\))?"
     want += re.escape("; the unsaved world is in " + RECOVERY)
+    for line in lines:
+        print("  " + line, flush=True)
     if len(lines) != 1 or not re.fullmatch(want, lines[0]):
         failures.append("%s: stderr %r, wanted one line like %r" % (what, lines, want))
     path = os.path.join(folder, RECOVERY)

@@ -118,6 +118,57 @@ TEST_F(RecoveryTest, TheEndIsTakenAtAWaitInsideAQuestionOrAnEntry) {
     EXPECT_EQ(read_file("untitled.rcv"), want);
 }
 
+// End signals after the first do not end the editor before its last
+// words; the line names them, the status stays the first end's.
+TEST_F(RecoveryTest, SignalsAfterTheFirstAreCountedAndNamed) {
+    const struct {
+        HostEnd cause;
+        int first;
+        std::vector<int> later;
+        bool unsaved;
+        int status;
+        const char *line;
+    } cases[] = {
+        {HOST_END_SIGNAL, SIGTERM, {}, true, 128 + SIGTERM,
+         "roomedit: ended by SIGTERM; the unsaved world is in untitled.rcv\n"},
+        {HOST_END_SIGNAL, SIGTERM, {SIGHUP}, true, 128 + SIGTERM,
+         "roomedit: ended by SIGTERM (a second end signal, SIGHUP, was held until the end); "
+         "the unsaved world is in untitled.rcv\n"},
+        {HOST_END_SIGNAL, SIGINT, {SIGTERM, SIGTERM, SIGHUP}, true, 128 + SIGINT,
+         "roomedit: ended by SIGINT (3 more end signals, the last SIGHUP, were held until the "
+         "end); the unsaved world is in untitled.rcv\n"},
+        {HOST_END_DISPLAY, 0, {SIGTERM}, true, EXIT_DISPLAY_GONE,
+         "roomedit: the display went away (an end signal, SIGTERM, was held until the end); "
+         "the unsaved world is in untitled.rcv\n"},
+        {HOST_END_SIGNAL, SIGHUP, {SIGHUP}, false, 128 + SIGHUP,
+         "roomedit: ended by SIGHUP (a second end signal, SIGHUP, was held until the end); "
+         "the world had no unsaved changes\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        script_reset();
+        unload_datafiles();
+        ASSERT_EQ(open_editor(), 0);
+        pass();
+        if (c.unsaved)
+            paint(3, 4);
+        std::vector<unsigned char> want = world_bytes();
+        script_request_end(c.cause, c.first);
+        main_loop();
+        for (int signal : c.later)
+            script_request_end(HOST_END_SIGNAL, signal);
+        EXPECT_EQ(host_end_cause(), c.cause);
+        testing::internal::CaptureStderr();
+        int status = end_from_outside(host_end_cause(), host_end_signal());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(status, c.status);
+        if (c.unsaved) {
+            EXPECT_EQ(read_file("untitled.rcv"), want);
+            ASSERT_EQ(std::remove("untitled.rcv"), 0);
+        }
+    }
+}
+
 TEST_F(RecoveryTest, TheFileLiesBesideTheLastUsedNameAndNeverOverAnotherFile) {
     ASSERT_EQ(mkdir("l", 0777), 0);
     save_as("l/castle.rom"); // the entry takes 12 characters
