@@ -1,6 +1,6 @@
 /*
- * Painting and marking with the mouse, and the hand-over of the placement
- * wizard's start click.
+ * Painting and marking with the mouse.  (The placement wizard's start click,
+ * taken in the same step of the main loop, is the wizard's own.)
  *
  * The buttons are polled once per editing pass and act on whatever they find
  * at that moment: there are no press or release events, so a held button
@@ -16,7 +16,6 @@
 #include "painting.h"
 
 #include "host/host.h"
-#include "monsters/wizard.h"
 #include "world/world.h"
 
 enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, MARK_TAG_VALUE = 32 };
@@ -79,8 +78,7 @@ static void stroke_to_pointer(int32_t value) {
 // The mouse step
 // ---------------------------------------------------------------------------
 
-// Paints, erases, hands over the start click, or ends marking, by the
-// buttons held now.
+// Paints, erases, or ends marking, by the buttons held now.
 void handle_mouse_buttons() {
     // A button let go since the last mouse step ends the stroke even when it
     // is down again now: two quick clicks are two cells, not a line.
@@ -96,14 +94,6 @@ void handle_mouse_buttons() {
         stroke_to_pointer(right_down() ? 0 : current_tile);
     } else {
         painting_state.stroke_active = false;
-    }
-    // The start click is taken in marking mode too: X pressed around M would
-    // otherwise leave marking armed in state 1, where neither click is
-    // taken, with no key left to get out.  The armed mark is dropped;
-    // arm_col and arm_row keep what X stored.
-    if (placement_state == PLACEMENT_AWAITS_START && left_down()) {
-        tool_mode = TOOL_PAINT;
-        take_start_click();
     }
     if (tool_mode == TOOL_MARK && placement_state == PLACEMENT_NONE && left_down()) {
         room_slot(SLOT_MARK_COL) = cursor_col;

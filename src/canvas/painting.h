@@ -1,10 +1,9 @@
 /*
- * Painting, erasing and marking with the mouse, and the hand-over of the
- * wizard's start click.
+ * Painting, erasing and marking with the mouse.
  */
 #pragma once
 
-// Step 8 of the main loop.
+// Step 8 of the main loop, before the wizard's start click.
 void handle_mouse_buttons();
 
 // KEY_X: arms marking and records the pointer cell in arm_col, arm_row.

@@ -20,12 +20,12 @@
 
 #include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
-#include "canvas/room_view.h"
 #include "editor/command_keys.h"
 #include "editor/edit_steps.h"
 #include "editor/help_overlay.h"
-#include "editor/recovery.h"
 #include "editor/map_panel.h"
+#include "editor/recovery.h"
+#include "editor/room_view_step.h"
 #include "editor/strips.h"
 #include "editor/window_title.h"
 #include "host/host.h"
@@ -140,6 +140,7 @@ void run_pass() {
         }
         case STEP_MOUSE_BUTTONS:
             handle_mouse_buttons();
+            hand_over_start_click();
             show_status();
             step = STEP_CYCLE_PALETTE;
             break;

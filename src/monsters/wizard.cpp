@@ -114,6 +114,17 @@ void take_start_click() {
     host_rest(STEP_WAIT);
 }
 
+// The start click is taken in marking mode too: X pressed around M would
+// otherwise leave marking armed in state 1, where neither click is taken,
+// with no key left to get out.  The armed mark is dropped even when the
+// reservation turns out lost; arm_col and arm_row keep what X stored.
+void hand_over_start_click() {
+    if (placement_state == PLACEMENT_AWAITS_START && left_button()) {
+        tool_mode = TOOL_PAINT;
+        take_start_click();
+    }
+}
+
 // The two boundary clicks, at the pointer as clamp_pointer has just confined
 // it.  A button still held after the first click's wait takes the second at
 // once, unconfined: the user asked for it by holding on.

@@ -29,6 +29,10 @@ void start_placement();
 // The left click in state 1.
 void take_start_click();
 
+// Step 8 of the main loop, after the painting: the left click in state 1,
+// which also drops a mark armed with KEY_X.
+void hand_over_start_click();
+
 // Step 4 of the main loop: the left clicks of states 2 and 3.
 void take_boundary_click();
 

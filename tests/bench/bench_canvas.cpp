@@ -7,7 +7,7 @@
 
 #include "support/editor_fixture.h"
 
-#include "canvas/room_view.h"
+#include "editor/room_view_step.h"
 #include "world/world.h"
 
 // Redraws the room view over and over with the pointer in mid-room.

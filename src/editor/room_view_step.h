@@ -1,0 +1,12 @@
+/*
+ * Step 3 of the main loop: the room view with everything drawn over it.  It
+ * puts the canvas (the room's cells, the pointer) and the monsters (their
+ * markers, the pointer clamping) together, so it sits above both.
+ */
+#pragma once
+
+// Cells, markers, pointer clamping, pointer.
+void draw_room_view();
+
+// The current room's monster markers on the screen.
+void draw_monster_markers();
