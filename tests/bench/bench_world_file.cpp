@@ -8,6 +8,8 @@
 #include "world/world.h"
 #include "world/world_file.h"
 
+#include "support/temp_folder.h"
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -29,16 +31,8 @@ void fill_full_world() {
 
 // A scratch folder for the files, removed at the end of each benchmark.
 struct Scratch {
-    std::string dir, path;
-    Scratch() {
-        char pattern[] = "/tmp/roomedit-bench-XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        path = dir + "/world.dat";
-    }
-    ~Scratch() {
-        unlink(path.c_str());
-        rmdir(dir.c_str());
-    }
+    TempFolder dir;
+    std::string path = dir.file("world.dat");
 };
 
 void BM_EncodeWorld(benchmark::State &state) {

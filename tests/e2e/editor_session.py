@@ -151,6 +151,25 @@ def read_palette(qordata_path):
     raise AssertionError("no entry 297")
 
 
+CELL = 8
+
+
+def area(picture, x0, y0, x1, y1):
+    """The pixels of x0..x1, y0..y1 (both ends included), row by row."""
+    return [picture[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
+
+
+def cell(picture, x0, y0):
+    """The 64 pixels of the 8 x 8 cell whose top left pixel is (x0, y0), as
+    a strip's cells at x 270 are."""
+    return area(picture, x0, y0, x0 + CELL - 1, y0 + CELL - 1)
+
+
+def room_cell(picture, col, row):
+    """The 64 pixels of the room view's cell at column `col`, row `row`."""
+    return cell(picture, col * CELL, row * CELL)
+
+
 def close_to(rgb, want, tolerance=6):
     return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
 

@@ -5,11 +5,7 @@ palette colours change on screen while the editor stands idle.
 """
 import sys
 
-from editor_session import Session, parse_args, wait_until
-
-
-def cell(picture, x0, y0):
-    return [picture[y0 + y][x0 + x] for y in range(8) for x in range(8)]
+from editor_session import Session, cell, parse_args, wait_until
 
 
 def main():

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-from editor_session import Display, Session, prompt_shows, wait_until
+from editor_session import Display, Session, prompt_shows, room_cell, wait_until
 
 TILE = 26                     # the strip's first tile, what a click paints
 RECOVERY = "untitled.rcv"
@@ -49,10 +49,6 @@ def parse_args():
     p.add_argument("--kills", type=int, default=8, help="random signal kills to make")
     p.add_argument("--seed", type=int, default=None)
     return p.parse_args()
-
-
-def cell(picture, col, row):
-    return [picture[row * 8 + y][col * 8 + x] for y in range(8) for x in range(8)]
 
 
 def recovery_path(s):
@@ -91,7 +87,7 @@ def paint(s, ed, rng):
     black = s.colour(0)
     ed.move_to_cell(col, row)
     ed.click(1, 60)
-    ed.wait_for_picture(lambda p: cell(p, col, row) != [black] * 64, 5, "the painted cell")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, 5, "the painted cell")
     return (col, row)
 
 
@@ -150,10 +146,10 @@ def title_follows_the_document(s, rng):
     ed.move_to_pixel(300, 230)
     ed.key("ctrl+z", 60)
     black = s.colour(0)
-    ed.wait_for_picture(lambda p: cell(p, col, row) == [black] * 64, 5, "the stroke undone")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) == [black] * 64, 5, "the stroke undone")
     wait_until(lambda: ed.title().startswith("untitled - "), 5, "the mark cleared by undo")
     ed.key("ctrl+y", 60)
-    ed.wait_for_picture(lambda p: cell(p, col, row) != [black] * 64, 5, "the stroke redone")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, 5, "the stroke redone")
     wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the mark back with redo")
     ed.key("s", 60)
     ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the save prompt")

@@ -23,16 +23,12 @@ import os
 import sys
 import time
 
-from editor_session import Session, close_to, parse_args, wait_until
+from editor_session import Session, area, close_to, parse_args, wait_until
 
 WORLD_FILE_SIZE = 68810
 NAMES_OFFSET = 60000
 ROOM0_BACKGROUND = 513
 ROOM0_OPTION = 519
-
-
-def area(picture, x0, y0, x1, y1):
-    return [picture[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
 
 
 def prompt_line(picture):

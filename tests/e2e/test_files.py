@@ -6,13 +6,9 @@ load the file and see the same room.
 import os
 import sys
 
-from editor_session import Session, parse_args, prompt_shows, wait_until
+from editor_session import Session, parse_args, prompt_shows, room_cell, wait_until
 
 WORLD_SIZE = 68810
-
-
-def cell(picture, col, row):
-    return [picture[row * 8 + y][col * 8 + x] for y in range(8) for x in range(8)]
 
 
 def main():
@@ -20,7 +16,7 @@ def main():
     with Session(args) as s:
         ed = s.start_editor()
         black = s.colour(0)
-        strip = cell(ed.grab(), 0, 0)  # nothing painted yet: the room is black
+        strip = room_cell(ed.grab(), 0, 0)  # nothing painted yet: the room is black
         assert strip == [black] * 64
 
         # Paint cells (5, 3) and (20, 10) with tile 26, the strip's first.
@@ -28,7 +24,7 @@ def main():
             ed.move_to_cell(col, row)
             ed.click(1, 60)
         ed.move_to_pixel(300, 230)
-        ed.wait_for_picture(lambda p: cell(p, 5, 3) != [black] * 64 and cell(p, 20, 10) != [black] * 64,
+        ed.wait_for_picture(lambda p: room_cell(p, 5, 3) != [black] * 64 and room_cell(p, 20, 10) != [black] * 64,
                             5, "the painted cells")
 
         # Save: S, the prompt, the name, Enter.
@@ -57,14 +53,14 @@ def main():
         assert ed.wait_exit(10) == 0
 
         ed = s.start_editor()
-        assert cell(ed.grab(), 5, 3) == [black] * 64, "a fresh editor starts empty"
+        assert room_cell(ed.grab(), 5, 3) == [black] * 64, "a fresh editor starts empty"
         ed.key("l", 60)
         ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the load prompt")
         ed.type_into_entry("w1.rom", s.colour(4))
         ed.key("Return", 40)
         ed.move_to_pixel(300, 230)
-        ed.wait_for_picture(lambda p: cell(p, 5, 3) != [black] * 64 and cell(p, 20, 10) == cell(p, 5, 3)
-                            and cell(p, 6, 3) == [black] * 64, 10, "the loaded room")
+        ed.wait_for_picture(lambda p: room_cell(p, 5, 3) != [black] * 64 and room_cell(p, 20, 10) == room_cell(p, 5, 3)
+                            and room_cell(p, 6, 3) == [black] * 64, 10, "the loaded room")
     print("ok")
 
 

@@ -12,7 +12,7 @@ import os
 import sys
 import time
 
-from editor_session import Session, close_to, parse_args, wait_until
+from editor_session import Session, area, close_to, parse_args, room_cell, wait_until
 
 WORLD_FILE_SIZE = 68810
 NAMES_OFFSET = 60000
@@ -34,14 +34,6 @@ REST = (300, 230)         # a picture pixel off the room view
 # ---------------------------------------------------------------------------
 # Looking at the picture
 # ---------------------------------------------------------------------------
-
-def cell(picture, col, row):
-    return [picture[row * 8 + y][col * 8 + x] for y in range(8) for x in range(8)]
-
-
-def area(picture, x0, y0, x1, y1):
-    return [picture[y][x] for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)]
-
 
 def prompt_line(picture):
     return area(picture, 0, 140, 287, 147)
@@ -228,10 +220,10 @@ def first_session(s, looks):
     ed.button(1, True)
     for c in PAINTED:
         ed.move_to_cell(*c)
-        ed.wait_for_picture(lambda p: cell(p, *c) != [background] * 64, 5, "the pointer in %s" % (c,))
+        ed.wait_for_picture(lambda p: room_cell(p, *c) != [background] * 64, 5, "the pointer in %s" % (c,))
     ed.button(1, False)
     ed.move_to_pixel(*REST)
-    ed.wait_for_picture(lambda p: all(looks.same(cell(p, *c), area(p, 270, 16, 277, 23))
+    ed.wait_for_picture(lambda p: all(looks.same(room_cell(p, *c), area(p, 270, 16, 277, 23))
                                       for c in PAINTED), 5, "the dragged cells painted")
 
     # Erase one with the right button, letting go off the room view.
@@ -241,24 +233,24 @@ def first_session(s, looks):
         time.sleep(0.06)
         ed.move_to_pixel(*REST)
         ed.button(3, False)
-    retry_until(right_click_erased, lambda: cell(ed.grab(), *ERASED) == [background] * 64,
+    retry_until(right_click_erased, lambda: room_cell(ed.grab(), *ERASED) == [background] * 64,
                 "the erased cell")
 
     # Mark a painted cell: X arms marking, the next left click records it.
     # Over an empty cell the armed pointer shows the marker without the tile,
     # and the tile again once the click has been taken.
     ed.move_to_cell(*EMPTY)
-    painting_pointer = ed.wait_for_picture(lambda p: cell(p, *EMPTY) != [background] * 64, 5,
+    painting_pointer = ed.wait_for_picture(lambda p: room_cell(p, *EMPTY) != [background] * 64, 5,
                                            "the pointer over an empty cell")
-    painting_pointer = cell(painting_pointer, *EMPTY)
-    tap_until(ed, "x", lambda before, p: cell(p, *EMPTY) != painting_pointer,
+    painting_pointer = room_cell(painting_pointer, *EMPTY)
+    tap_until(ed, "x", lambda before, p: room_cell(p, *EMPTY) != painting_pointer,
               "the marking pointer", hold_ms=60)
 
     def click_marked():
         ed.move_to_cell(*MARKED)
         ed.click(1, 60)
         ed.move_to_cell(*EMPTY)
-    retry_until(click_marked, lambda: cell(ed.grab(), *EMPTY) == painting_pointer,
+    retry_until(click_marked, lambda: room_cell(ed.grab(), *EMPTY) == painting_pointer,
                 "the painting pointer after the mark")
     ed.move_to_pixel(*REST)
 
@@ -277,7 +269,7 @@ def first_session(s, looks):
     seen["name line"] = area(pic, 0, 130, 255, 137)
     for c in PAINTED:
         if c != ERASED:
-            assert cell(pic, *c) != [background] * 64, c
+            assert room_cell(pic, *c) != [background] * 64, c
     ed.save_png(os.path.join(s.folder, "journey-room0.png"))
 
     to_room_10(ed, looks)

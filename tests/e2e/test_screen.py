@@ -9,17 +9,9 @@ import re
 import sys
 import time
 
-from editor_session import Session, parse_args, wait_until
+from editor_session import Session, cell, parse_args, room_cell, wait_until
 
 REST = (300, 230)  # a picture pixel off the room view and the strips
-
-
-def cell(picture, x0, y0):
-    return [picture[y0 + y][x0 + x] for y in range(8) for x in range(8)]
-
-
-def room_cell(picture, col, row):
-    return cell(picture, col * 8, row * 8)
 
 
 def shape(pixels):

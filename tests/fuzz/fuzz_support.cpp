@@ -17,9 +17,10 @@
 #include "world/world.h"
 #include "world/world_file.h"
 
+#include "support/temp_folder.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <unistd.h>
 
 static std::string folder;
@@ -33,11 +34,9 @@ void fuzz_setup() {
         return;
     if (!host_start_library())
         std::abort();
-    char pattern[] = "/tmp/roomedit-fuzz-XXXXXX";
-    char *dir = mkdtemp(pattern);
-    if (!dir)
+    folder = make_temp_folder();
+    if (folder.empty())
         std::abort();
-    folder = dir;
     std::string fault = write_sample_data(folder, DatFormat{});
     if (!fault.empty() || chdir(folder.c_str()) != 0) {
         std::fprintf(stderr, "fuzz: no sample folder: %s\n", fault.c_str());
@@ -45,10 +44,7 @@ void fuzz_setup() {
     }
     // Nothing here tests the disk: skip the flushes.
     file_sync = false;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
+    std::atexit([] { remove_folder(folder); });
 }
 
 const std::string &fuzz_folder() { return folder; }

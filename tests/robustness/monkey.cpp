@@ -28,6 +28,7 @@
  */
 #include "support/editor_fixture.h"
 #include "support/screen_text.h"
+#include "support/world_snapshot.h"
 
 #include "assets/datafiles.h"
 #include "editor/document.h"
@@ -286,28 +287,13 @@ Folder take_folder() {
 // The world, copied, to see what a pass changed
 // ---------------------------------------------------------------------------
 
-struct World {
-    int32_t cells[CELL_TABLE_SIZE];
-    unsigned char names[ROOM_NAMES_SIZE];
-    int32_t counts[ROOM_SLOTS];
-    int32_t monsters[MONSTER_TABLE_SIZE];
-};
+using World = WorldSnapshot;
 
 // Copies the four tables.
-void take_world(World &w) {
-    std::memcpy(w.cells, cell_table, sizeof cell_table);
-    std::memcpy(w.names, room_names, sizeof room_names);
-    std::memcpy(w.counts, monster_count, sizeof monster_count);
-    std::memcpy(w.monsters, monster_table, sizeof monster_table);
-}
+void take_world(World &w) { w = take_world_snapshot(); }
 
 // Whether the tables are as copied.
-bool same_world(const World &w) {
-    return std::memcmp(w.cells, cell_table, sizeof cell_table) == 0 &&
-           std::memcmp(w.names, room_names, sizeof room_names) == 0 &&
-           std::memcmp(w.counts, monster_count, sizeof monster_count) == 0 &&
-           std::memcmp(w.monsters, monster_table, sizeof monster_table) == 0;
-}
+bool same_world(const World &w) { return take_world_snapshot() == w; }
 
 World before_pass;  // at the start of every pass
 World before_entry; // when a load's entry opens
@@ -648,7 +634,7 @@ void check_changes(int room_before, const Reservation &old_r, const Reservation 
                      ", which the editor never writes, changed");
         }
     }
-    if (std::memcmp(before_pass.monsters, monster_table, sizeof monster_table) != 0) {
+    if (std::memcmp(before_pass.monsters.data(), monster_table, sizeof monster_table) != 0) {
         for (int i = 0; i < MONSTER_TABLE_SIZE; i++) {
             if (before_pass.monsters[i] == monster_table[i])
                 continue;

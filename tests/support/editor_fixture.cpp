@@ -17,20 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <cstdlib>
-#include <filesystem>
 #include <unistd.h>
-
-std::string make_temp_folder() {
-    char pattern[] = "/tmp/roomedit-test-XXXXXX";
-    char *dir = mkdtemp(pattern);
-    return dir ? std::string(dir) : std::string();
-}
-
-void remove_folder(const std::string &dir) {
-    std::error_code ignored;
-    if (!dir.empty())
-        std::filesystem::remove_all(dir, ignored);
-}
 
 std::vector<std::string> entries_of(const std::string &dir) {
     std::vector<std::string> names;

@@ -16,9 +16,7 @@
 
 #include "editor/editor_state.h"
 
-// A fresh temporary folder; removed by remove_folder.
-std::string make_temp_folder();
-void remove_folder(const std::string &dir);
+#include "support/temp_folder.h"
 
 // A temporary folder of sample data, the current folder for its lifetime
 // (for benchmarks and tools; tests use EditorTest).

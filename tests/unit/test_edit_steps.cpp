@@ -8,6 +8,7 @@
 #include "support/entry_keys.h"
 #include "support/screen_text.h"
 #include "support/wizard_fixture.h"
+#include "support/world_snapshot.h"
 
 #include "assets/datafiles.h"
 #include "editor/document.h"
@@ -25,21 +26,11 @@
 
 namespace {
 
-// The world without the neighbour slots, which the panel rewrites on sight.
-struct World {
-    std::vector<int32_t> cells, counts, monsters;
-    std::vector<unsigned char> names;
-    bool operator==(const World &o) const {
-        return cells == o.cells && counts == o.counts && monsters == o.monsters && names == o.names;
-    }
-    bool operator!=(const World &o) const { return !(*this == o); }
-};
+using World = WorldSnapshot;
 
+// The world without the neighbour slots, which the panel rewrites on sight.
 World world() {
-    World w{std::vector<int32_t>(cell_table, cell_table + CELL_TABLE_SIZE),
-            std::vector<int32_t>(monster_count, monster_count + ROOM_SLOTS),
-            std::vector<int32_t>(monster_table, monster_table + MONSTER_TABLE_SIZE),
-            std::vector<unsigned char>(room_names, room_names + ROOM_NAMES_SIZE)};
+    World w = take_world_snapshot();
     for (int r = 0; r < ROOM_COUNT; r++)
         for (int s : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
             w.cells[r * ROOM_BLOCK + s] = 0;

@@ -6,6 +6,8 @@
  */
 #include <gtest/gtest.h>
 
+#include "support/world_snapshot.h"
+
 #include "world/undo_history.h"
 #include "world/world.h"
 
@@ -14,21 +16,10 @@
 
 namespace {
 
-// The four tables as one value, to compare whole worlds.
-struct Snapshot {
-    std::vector<int32_t> cells, counts, monsters;
-    std::vector<unsigned char> names;
-    bool operator==(const Snapshot &o) const {
-        return cells == o.cells && counts == o.counts && monsters == o.monsters && names == o.names;
-    }
-};
+using Snapshot = WorldSnapshot;
 
-Snapshot snapshot() {
-    return Snapshot{std::vector<int32_t>(cell_table, cell_table + CELL_TABLE_SIZE),
-                    std::vector<int32_t>(monster_count, monster_count + ROOM_SLOTS),
-                    std::vector<int32_t>(monster_table, monster_table + MONSTER_TABLE_SIZE),
-                    std::vector<unsigned char>(room_names, room_names + ROOM_NAMES_SIZE)};
-}
+// The four tables as one value, to compare whole worlds.
+Snapshot snapshot() { return take_world_snapshot(); }
 
 class UndoHistoryTest : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include "support/entry_keys.h"
 #include "support/scratch_mounts.h"
 #include "support/screen_text.h"
+#include "support/world_snapshot.h"
 
 #include "editor/document.h"
 #include "editor/file_commands.h"
@@ -27,24 +28,19 @@
 
 namespace {
 
-// Everything a save or a load may touch.
-struct WorldCopy {
-    std::vector<int32_t> cells, counts, monsters;
-    std::vector<unsigned char> names;
+// Everything a save or a load may touch: the tables and the editor's
+// variables a file may set.
+struct WorldCopy : WorldSnapshot {
     uint32_t location;
     int32_t state, mode, tile, monster;
 
     static WorldCopy take() {
-        return WorldCopy{std::vector<int32_t>(cell_table, cell_table + CELL_TABLE_SIZE),
-                         std::vector<int32_t>(monster_count, monster_count + ROOM_SLOTS),
-                         std::vector<int32_t>(monster_table, monster_table + MONSTER_TABLE_SIZE),
-                         std::vector<unsigned char>(room_names, room_names + ROOM_NAMES_SIZE),
-                         rom_location, placement_state, tool_mode, current_tile, current_monster};
+        return WorldCopy{take_world_snapshot(), rom_location, placement_state, tool_mode,
+                         current_tile, current_monster};
     }
     bool operator==(const WorldCopy &o) const {
-        return cells == o.cells && counts == o.counts && monsters == o.monsters && names == o.names &&
-               location == o.location && state == o.state && mode == o.mode && tile == o.tile &&
-               monster == o.monster;
+        return WorldSnapshot::operator==(o) && location == o.location && state == o.state &&
+               mode == o.mode && tile == o.tile && monster == o.monster;
     }
 };
 
