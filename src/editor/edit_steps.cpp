@@ -48,7 +48,7 @@ void reset_edit_steps() {
 
 void start_history_here() {
     history_reset();
-    mark_world_saved();
+    document_take_as_start();
 }
 
 // ---------------------------------------------------------------------------
@@ -78,8 +78,10 @@ bool undo_step() {
     tool_mode = TOOL_PAINT;
     close_step();
     int room = 0;
+    uint64_t from = history_state_serial();
     if (!history_undo(&room))
         return false;
+    document_follow_history(from, history_state_serial());
     show_room(room);
     return true;
 }
@@ -92,8 +94,10 @@ bool redo_step() {
     // redone: closing it first keeps that rule.
     close_step();
     int room = 0;
+    uint64_t from = history_state_serial();
     if (!history_redo(&room))
         return false;
+    document_follow_history(from, history_state_serial());
     show_room(room);
     return true;
 }

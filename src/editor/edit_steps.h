@@ -37,6 +37,6 @@ void settle_step();
 // document's saved state with it.
 void reset_edit_steps();
 
-// The same, the document's name kept: the world loaded at start-up is where
-// the history begins, not a step undo could take back.
+// The same, the shown world's own file kept: the world loaded at start-up
+// is where the history begins, not a step undo could take back.
 void start_history_here();

@@ -45,9 +45,10 @@ void reset_editor_state() {
     save_fault_errno = 0;
     file_write_unnamed = true;
 
-    // Each module's own state.  A recovery write still under way ends before
-    // the record of it goes.
+    // Each module's own state.  A recovery write still under way ends, and
+    // the hold on the recovery file is let go, before the record of it goes.
     background_write_finish();
+    release_recovery_file();
     recovery_state = RecoveryState{};
     prompt_line_state = PromptLineState{};
     painting_state = PaintingState{};

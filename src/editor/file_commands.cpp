@@ -11,7 +11,7 @@
  * names.rom), and asks before it replaces a file the world was not loaded
  * from or last saved to, or one that is no world file (not 68810 bytes).
  * The world's own file is the document's (editor/document.h): the name of
- * the last save or load.  Every failure says why in a word or two.  Esc in
+ * the last save or load, following undo and redo.  Every failure says why in a word or two.  Esc in
  * an entry cancels the command: nothing is saved, loaded or named.
  */
 #include "file_commands.h"
@@ -20,6 +20,7 @@
 #include "editor/document.h"
 #include "editor/map_panel.h"
 #include "editor/questions.h"
+#include "editor/recovery.h"
 #include "editor/text_entry.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
@@ -121,16 +122,19 @@ static std::string shown_target(const char *name, const std::string &target) {
     return shown;
 }
 
-// True when the save may go on: nothing is there, it is the world's own
-// file of a world's size, or the user answers Y to "Overwrite NAME? Y/N".
+// True when the save may go on: nothing is there, it is the shown world's
+// own file of a world's size as that world left it, or the user answers Y
+// to "Overwrite NAME? Y/N".
 static bool may_write_over(const char *name) {
     std::string target = write_target(name);
     struct stat st;
     if (target.empty() || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return true; // nothing to lose (or the write will say why not)
-    // The world's own file: the name of its last save or load (the
-    // document's) leads to the same place.
-    if (document_path()[0] && target == write_target(document_path()) && st.st_size == WORLD_FILE_SIZE)
+    // The shown world's own file (the name of its last save or load, or
+    // what a recovered world was recovered for) leads to the same place,
+    // and nobody has written it since.
+    if (document_path()[0] && target == write_target(document_path()) &&
+        st.st_size == WORLD_FILE_SIZE && is_own_file_unchanged())
         return true;
     std::string question = OVERWRITE_START + shown_target(name, target) + OVERWRITE_END;
     return ask_yes_no(question.c_str());
@@ -148,22 +152,27 @@ void save_world() {
         after_entry(false);
         return;
     }
+    SaveOutcome outcome = save_world_as(typed_file_name[0] ? typed_file_name : document_path());
+    host_rest(FILE_WAIT_MS);
+    after_entry(outcome == SAVE_FAILED);
+}
+
+SaveOutcome save_world_as(const char *given) {
     // A copy: noting the save rewrites the document's name.
     char name[DOCUMENT_PATH_MAX];
-    std::snprintf(name, sizeof name, "%s", typed_file_name[0] ? typed_file_name : document_path());
-    bool failed = true;
+    std::snprintf(name, sizeof name, "%s", given);
     if (is_editor_file(name)) {
         show_file_failure("save", name, "editor's file");
-    } else if (!may_write_over(name)) {
-        failed = false; // answered N: nothing to say
-    } else if (write_world_file(name)) {
-        note_world_saved(name);
-        failed = false;
-    } else {
-        show_file_failure("save", name, file_fault_words(world_file_error));
+        return SAVE_FAILED;
     }
-    host_rest(FILE_WAIT_MS);
-    after_entry(failed);
+    if (!may_write_over(name))
+        return SAVE_DECLINED; // answered N: nothing to say
+    if (!write_world_file(name)) {
+        show_file_failure("save", name, file_fault_words(world_file_error));
+        return SAVE_FAILED;
+    }
+    note_world_saved(name);
+    return SAVE_DONE;
 }
 
 // The world from `path`; its name becomes the document's.  A placement
@@ -179,7 +188,14 @@ bool load_world_file(const char *path) {
         return false;
     }
     give_up_placement(true);
-    note_world_loaded(path);
+    // A recovery file gives back the work it holds: its own file is the
+    // world file it was written for, and it is not saved there yet.
+    std::string world;
+    FileStamp world_stamp, itself;
+    if (read_recovery_marks(path, &world, &world_stamp, &itself))
+        note_world_recovered(path, itself, world.c_str(), world_stamp);
+    else
+        note_world_loaded(path);
     return true;
 }
 

@@ -35,11 +35,18 @@ enum : size_t {
 
 // The neighbour slots the map panel rewrites from the room number.
 const int NEIGHBOUR_SLOTS[] = {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU};
+enum : size_t {
+    NEIGHBOUR_VALUES = ROOM_COUNT * (sizeof NEIGHBOUR_SLOTS / sizeof NEIGHBOUR_SLOTS[0]),
+    // A load's step keeps every room's slots before it, then after it.
+    NEIGHBOUR_RECORD_BYTES = 2 * NEIGHBOUR_VALUES * sizeof(int32_t),
+};
 
 struct Step {
-    size_t at, length;      // its image in the arena
+    size_t at, length;      // its bytes in the arena: the image, then any neighbour record
+    size_t image_length;    // the deflated image's part of them
     int room;               // where it was made
     uint64_t before, after; // the state serials it joins
+    bool neighbours;        // a load's: the neighbour record follows the image
 };
 
 unsigned char base[WORLD_BYTES];
@@ -99,6 +106,24 @@ static void take_room_neighbours_into_base(int r) {
 void take_neighbours_into_base() {
     for (int r = 0; r < ROOM_COUNT; r++)
         take_room_neighbours_into_base(r);
+}
+
+// Every room's neighbour slots of `cells` (the tables or the base), in
+// room order, into `out`.
+static void gather_neighbours(const int32_t *cells, int32_t *out) {
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int slot : NEIGHBOUR_SLOTS)
+            *out++ = cells[r * ROOM_BLOCK + slot];
+}
+
+// Puts gathered neighbour slots back into the tables and the base alike.
+static void scatter_neighbours(const int32_t *values) {
+    int32_t *base_cells = reinterpret_cast<int32_t *>(base + CELL_AT);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int slot : NEIGHBOUR_SLOTS) {
+            cell_table[r * ROOM_BLOCK + slot] = *values;
+            base_cells[r * ROOM_BLOCK + slot] = *values++;
+        }
 }
 
 // True when the tables differ from the base anywhere.
@@ -180,7 +205,7 @@ bool unpack_step(const Step &s) {
     if (!ready_zlib() || inflateReset(&inflater) != Z_OK)
         return false;
     inflater.next_in = arena + s.at;
-    inflater.avail_in = (uInt)s.length;
+    inflater.avail_in = (uInt)s.image_length;
     inflater.next_out = scratch;
     inflater.avail_out = WORLD_BYTES;
     return inflate(&inflater, Z_FINISH) == Z_STREAM_END && inflater.avail_out == 0;
@@ -224,16 +249,26 @@ void history_reset() {
     book.state_serial = ++last_serial;
 }
 
-bool history_record(int room) {
+// Records a step; with `load`, even when nothing changed, and with every
+// room's neighbour slots before and after it.
+static bool record_step(int room, bool load) {
+    int32_t neighbour_record[2 * NEIGHBOUR_VALUES];
+    if (load) {
+        gather_neighbours(reinterpret_cast<const int32_t *>(base + CELL_AT), neighbour_record);
+        gather_neighbours(cell_table, neighbour_record + NEIGHBOUR_VALUES);
+    }
+    // From here on the slots are no part of the image: a load's are in its
+    // record, anyone else's are the panel's.
     take_neighbours_into_base();
-    if (!tables_differ())
+    if (!load && !tables_differ())
         return false;
     drop_redo_steps();
     xor_into_scratch();
     size_t length = pack_scratch();
+    size_t extra = load ? (size_t)NEIGHBOUR_RECORD_BYTES : 0;
     uint64_t before = book.state_serial;
     book.state_serial = ++last_serial;
-    if (length == 0 || length > UNDO_ARENA_BYTES) {
+    if (length == 0 || length + extra > UNDO_ARENA_BYTES) {
         // Cannot be kept: the change stands, and nothing before it can be
         // taken back through it.
         book.dropped += book.step_count;
@@ -245,20 +280,26 @@ bool history_record(int room) {
     int excess = 0;
     size_t freed = 0;
     while (excess < book.step_count &&
-           (book.arena_used - freed + length > UNDO_ARENA_BYTES ||
+           (book.arena_used - freed + length + extra > UNDO_ARENA_BYTES ||
             book.step_count - excess >= UNDO_MAX_STEPS)) {
         freed += steps[excess].length;
         excess++;
     }
     drop_oldest(excess);
     std::memcpy(arena + book.arena_used, packed, length);
-    steps[book.step_count] = Step{book.arena_used, length, room, before, book.state_serial};
-    book.arena_used += length;
+    if (load)
+        std::memcpy(arena + book.arena_used + length, neighbour_record, extra);
+    steps[book.step_count] = Step{book.arena_used, length + extra, length, room, before, book.state_serial, load};
+    book.arena_used += length + extra;
     book.step_count++;
     book.undo_top = book.step_count;
     copy_tables_to_base();
     return true;
 }
+
+bool history_record(int room) { return record_step(room, false); }
+
+void history_record_load(int room) { record_step(room, true); }
 
 bool history_room_differs(int room) {
     if (room < 0 || room >= ROOM_COUNT)
@@ -282,6 +323,14 @@ bool history_room_differs(int room) {
 // Undo and redo
 // ---------------------------------------------------------------------------
 
+// A load's neighbour record into the tables: its values from `at` (0 as
+// before the load, NEIGHBOUR_VALUES as after it).
+static void put_back_neighbours(const Step &s, size_t at) {
+    int32_t values[NEIGHBOUR_VALUES];
+    std::memcpy(values, arena + s.at + s.image_length + at * sizeof(int32_t), sizeof values);
+    scatter_neighbours(values);
+}
+
 bool history_undo(int *room) {
     if (book.undo_top == 0)
         return false;
@@ -290,6 +339,8 @@ bool history_undo(int *room) {
     if (!unpack_step(s))
         return false;
     apply_scratch();
+    if (s.neighbours)
+        put_back_neighbours(s, 0);
     book.undo_top--;
     book.state_serial = s.before;
     if (room)
@@ -305,6 +356,8 @@ bool history_redo(int *room) {
     if (!unpack_step(s))
         return false;
     apply_scratch();
+    if (s.neighbours)
+        put_back_neighbours(s, NEIGHBOUR_VALUES);
     book.undo_top++;
     book.state_serial = s.after;
     if (room)

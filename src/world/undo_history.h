@@ -9,9 +9,12 @@
  * fixed arena; when it is full the oldest steps are dropped.  A new step
  * after an undo drops the steps that could have been redone.
  *
- * The neighbour slots (RL, RR, RD, RU) are not history: the map panel writes
- * them from the room number whenever it shows a room, so they are taken into
- * the base as they stand and never make a step.
+ * The neighbour slots (RL, RR, RD, RU) are not history while editing: the
+ * map panel writes them from the room number whenever it shows a room, so
+ * they are taken into the base as they stand and never make a step.  A load
+ * replaces them in every room, though, so its step keeps every room's slots
+ * as they were before and after it, and undo and redo of it put them back
+ * exactly (not as an XOR, which a later write by the panel would spoil).
  *
  * Every state the tables reach through the history has a serial number, so
  * "is this the state that was saved" is one comparison.  World data only:
@@ -39,6 +42,11 @@ void history_reset();
 // (the neighbour slots are taken into the base either way).  Drops the
 // steps that could have been redone.
 bool history_record(int room);
+
+// The same for a load, which replaced every byte: the step is recorded even
+// when nothing changed (a load is something the user did), and it keeps
+// every room's neighbour slots as they were before and after it.
+void history_record_load(int room);
 
 // Cheap look at the parts of the tables that editing in room `room` can
 // change (its block, its monster records, the names and counts): true when

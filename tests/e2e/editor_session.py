@@ -192,7 +192,10 @@ class Editor:
         self.display = display
         self.folder = folder
         self.log = open(os.path.join(folder, "editor.log"), "wb")
-        self.proc = subprocess.Popen([editor_path] + list(arguments), cwd=folder, env=display.env,
+        # The user's own recovery folder is one of the test's, never the
+        # real home's.
+        env = dict(display.env, XDG_STATE_HOME=os.path.join(folder, ".state"))
+        self.proc = subprocess.Popen([editor_path] + list(arguments), cwd=folder, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      preexec_fn=preexec)
         self.window = wait_until(self._find_window, 15, "the editor's window")

@@ -58,9 +58,16 @@ static std::string current_folder() {
     return getcwd(cwd, sizeof cwd) ? cwd : "/";
 }
 
+// The user's own recovery folder inside the test's folder, never the real
+// home's.
+static void keep_state_in(const std::string &folder) {
+    setenv("XDG_STATE_HOME", (folder + "/.state").c_str(), 1);
+}
+
 SampleFolder::SampleFolder() {
     old_cwd = current_folder();
     folder = make_temp_folder();
+    keep_state_in(folder);
     ok = !folder.empty() && write_sample_data(folder, DatFormat{}).empty() &&
          chdir(folder.c_str()) == 0;
 }
@@ -87,6 +94,7 @@ void EditorTest::SetUp() {
     old_cwd = current_folder();
     folder = make_temp_folder();
     ASSERT_FALSE(folder.empty());
+    keep_state_in(folder);
     ASSERT_EQ(chdir(folder.c_str()), 0);
     write_data();
     script_reset();

@@ -196,6 +196,10 @@ TEST_F(RecoveryTest, LongNamesAreCutSoTheLoadEntryCanTypeThem) {
 }
 
 TEST_F(RecoveryTest, AllTenNamesTakenIsAFailureWithItsOwnStatus) {
+    // The user's own recovery folder cannot be made either (its place is
+    // under a file): nowhere is left.
+    ASSERT_TRUE(write_file("a-file", {}));
+    setenv("XDG_STATE_HOME", (folder + "/a-file/state").c_str(), 1);
     paint(1, 1);
     std::vector<unsigned char> other(WORLD_FILE_SIZE, 1);
     ASSERT_TRUE(write_file("untitled.rcv", other));
