@@ -150,6 +150,41 @@ TEST_F(UndoHistoryTest, NeighbourSlotsAreNeverAStep) {
     EXPECT_EQ(cell_table[5000 + SLOT_RL], 77);
 }
 
+TEST_F(UndoHistoryTest, ALoadGivesBackEveryRoomsNeighbourSlotsExactly) {
+    // The panel has shown every room: each holds its computed exits.
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        cell_table[r * 1000 + SLOT_RL] = r - 1;
+        cell_table[r * 1000 + SLOT_RR] = r + 1;
+        cell_table[r * 1000 + SLOT_RD] = r + 9;
+        cell_table[r * 1000 + SLOT_RU] = r - 9;
+    }
+    EXPECT_FALSE(history_record(0));
+    Snapshot before = snapshot();
+    // A load replaces every byte, the slots of every room among them.
+    for (int i = 0; i < CELL_TABLE_SIZE; i++)
+        cell_table[i] = (i * 31 + 7) & 0xFF;
+    history_record_load(4);
+    Snapshot loaded = snapshot();
+    // Later the panel shows room 5 and rewrites its exits, which is no step.
+    cell_table[5000 + SLOT_RL] = 4;
+    cell_table[5000 + SLOT_RU] = -4;
+    EXPECT_FALSE(history_room_differs(5));
+    int room = -1;
+    ASSERT_TRUE(history_undo(&room));
+    EXPECT_EQ(room, 4);
+    EXPECT_TRUE(snapshot() == before);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        EXPECT_EQ(cell_table[r * 1000 + SLOT_RU], r - 9) << "room " << r;
+    ASSERT_TRUE(history_redo(&room));
+    EXPECT_TRUE(snapshot() == loaded);
+    // A load that changed nothing is still a step.
+    int steps = history_undo_steps();
+    history_record_load(0);
+    EXPECT_EQ(history_undo_steps(), steps + 1);
+    ASSERT_TRUE(history_undo(nullptr));
+    EXPECT_TRUE(snapshot() == loaded);
+}
+
 TEST_F(UndoHistoryTest, TheRoomLookSeesWhatEditingARoomChanges) {
     const struct {
         const char *what;

@@ -73,6 +73,15 @@ class WorldFileTest : public FileCommandTest {};
 
 const std::vector<unsigned char> OLD_FILE(1000, 'o');
 
+// A world file whose every byte differs from the start world's, the
+// neighbour slots of every room among them.
+std::vector<unsigned char> other_world_file() {
+    std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (unsigned char)((i * 31 + 7) & 0xFF);
+    return bytes;
+}
+
 } // namespace
 
 
@@ -496,4 +505,83 @@ TEST_F(WorldFileTest, FailureMessageStandsUntilTheNextCommand) {
     pass();
     script_key(KEY_F, false);
     EXPECT_TRUE(shows_prompt("", 8));
+}
+
+// ---------------------------------------------------------------------------
+// The world's own file through undo and redo
+// ---------------------------------------------------------------------------
+
+TEST_F(WorldFileTest, UndoOfALoadGivesBackEveryByteItReplaced) {
+    fill_world();
+    // The panel has shown a few rooms: their exits are as it wrote them.
+    for (int i = 0; i < 3; i++)
+        pass_holding({KEY_RIGHT});
+    pass_holding({KEY_DOWN});
+    pass();
+    ASSERT_TRUE(write_file("other.rom", other_world_file()));
+    WorldCopy before = WorldCopy::take();
+    load_from("other.rom");
+    ASSERT_EQ(cell_table[20 * ROOM_BLOCK + SLOT_RL], other_world_file()[20 * ROOM_BLOCK + SLOT_RL]);
+    pass_holding({KEY_LCONTROL, KEY_Z});
+    pass(); // the panel shows the room again and writes its exits
+    EXPECT_TRUE(WorldCopy::take() == before);
+    pass_holding({KEY_LCONTROL, KEY_Y});
+    pass();
+    // Every byte of the file again, but for the shown room's exits, which
+    // the panel writes on sight.
+    std::vector<unsigned char> now(WORLD_FILE_SIZE);
+    encode_world(now.data());
+    std::vector<unsigned char> want = other_world_file();
+    for (int slot : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
+        now[room_number() * ROOM_BLOCK + slot] = want[room_number() * ROOM_BLOCK + slot];
+    EXPECT_TRUE(now == want);
+}
+
+TEST_F(WorldFileTest, TheOwnFileFollowsUndoAndRedoAndOnlyItIsSavedWithoutAQuestion) {
+    ASSERT_TRUE(write_file("b.rom", other_world_file()));
+    cell_table[5] = 40;
+    save_as("a.rom");
+    load_from("b.rom");
+    EXPECT_STREQ(world_title_name(), "b.rom");
+    // Each key, then a pass back to the room view.
+    auto undo = [this] { pass_holding({KEY_LCONTROL, KEY_Z}); pass(); };
+    auto redo = [this] { pass_holding({KEY_LCONTROL, KEY_Y}); pass(); };
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        const char *title;
+        bool unsaved;
+    } steps[] = {
+        {"undo of the load", undo, "a.rom", false},
+        {"S, Enter: to a.rom, no question", [this] { save_as(""); }, "a.rom", false},
+        {"S b.rom asks, N", [this] { save_as("b.rom", KEY_N); }, "a.rom", false},
+        {"redo of the load", redo, "b.rom", false},
+        {"undo, S c.rom", [&] { undo(); save_as("c.rom"); }, "c.rom", false},
+        {"redo", redo, "b.rom", false},
+        {"undo: the save made there stays with it", undo, "c.rom", false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_STREQ(world_title_name(), s.title);
+        EXPECT_EQ(world_has_unsaved_changes(), s.unsaved);
+    }
+    EXPECT_EQ(read_file("b.rom"), other_world_file());
+    std::vector<unsigned char> a = read_file("a.rom");
+    ASSERT_EQ(a.size(), (size_t)WORLD_FILE_SIZE);
+    EXPECT_EQ(a[5], 40);
+    EXPECT_EQ(read_file("c.rom"), a);
+}
+
+TEST_F(WorldFileTest, AnOwnFileWrittenByAnotherProgramSinceIsAskedAbout) {
+    save_as("w.rom");
+    EXPECT_EQ(asked, "");
+    save_as("");
+    EXPECT_EQ(asked, "") << "unchanged since the save";
+    // Another program writes it (a new file at the name, as a safe save does).
+    ASSERT_EQ(unlink("w.rom"), 0);
+    ASSERT_TRUE(write_file("w.rom", other_world_file()));
+    save_as("", KEY_N);
+    EXPECT_EQ(asked, "Overwrite w.rom? Y/N");
+    EXPECT_EQ(read_file("w.rom"), other_world_file());
 }
