@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <zlib.h>
 
 int autosave_every_passes = AUTOSAVE_PASSES;
 
@@ -64,6 +65,23 @@ static unsigned char image[WORLD_FILE_SIZE];
 // This run's file
 // ---------------------------------------------------------------------------
 
+// The checksum of a world's bytes, to tell what a file holds.
+static uint32_t checksum_of(const unsigned char *bytes) {
+    return (uint32_t)crc32(crc32(0L, Z_NULL, 0), bytes, WORLD_FILE_SIZE);
+}
+
+// Whether the held file still holds what was written into it: the same
+// size and checksum (a write into it from elsewhere, even within one tick
+// of the clock, changes them), and its stamp unchanged.
+static bool held_file_unchanged(const struct stat &held) {
+    const RecoveryState &own = recovery_state;
+    if (!same_stamp(stamp_from(held), own.own_stamp))
+        return false;
+    unsigned char back[WORLD_FILE_SIZE + 1];
+    ssize_t n = pread(own.own_fd, back, sizeof back, 0);
+    return n == (ssize_t)WORLD_FILE_SIZE && checksum_of(back) == own.own_checksum;
+}
+
 // Whether `path` is the file this run wrote: the held file is still at that
 // name and unchanged since it was written.
 static bool is_own_file(const char *path) {
@@ -72,8 +90,7 @@ static bool is_own_file(const char *path) {
         return false;
     struct stat at, held;
     return lstat(path, &at) == 0 && S_ISREG(at.st_mode) && fstat(own.own_fd, &held) == 0 &&
-           at.st_dev == held.st_dev && at.st_ino == held.st_ino &&
-           same_stamp(stamp_from(held), own.own_stamp);
+           at.st_dev == held.st_dev && at.st_ino == held.st_ino && held_file_unchanged(held);
 }
 
 void release_recovery_file() {
@@ -142,6 +159,7 @@ static bool take_as_own(const char *path) {
     }
     recovery_state.own_fd = fd;
     recovery_state.own_stamp = stamp_from(st);
+    recovery_state.own_checksum = checksum_of(image);
     return true;
 }
 
@@ -351,6 +369,14 @@ bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_
     struct stat st;
     if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || !read_mark(path, WORLD_MARK, world))
         return false;
+    // Inside the current folder the world is named from here, as the user
+    // would type it.
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) {
+        std::string here = std::string(cwd) + "/";
+        if (world->size() > here.size() && world->compare(0, here.size(), here) == 0)
+            world->erase(0, here.size());
+    }
     std::string stamp;
     *world_stamp = FileStamp{};
     if (read_mark(path, WORLD_STAMP_MARK, &stamp))

@@ -65,7 +65,8 @@ void announce_recovery_files();
 std::string recovery_fallback_folder();
 
 // Whether `path` is a recovery file this editor wrote: then `world` is the
-// world file it was written for ("" untitled), `world_stamp` that file as
+// world file it was written for ("" untitled; relative when inside the
+// current folder, else absolute), `world_stamp` that file as
 // the work last loaded or saved it, and `itself` the recovery file's stamp.
 bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_stamp,
                          FileStamp *itself);
@@ -89,13 +90,16 @@ int end_from_outside(HostEnd cause, int signal);
 // and stays.
 //
 // This run's file is held open: while the descriptor is open its inode
-// cannot be freed, so no other file can come to have its number, and a
-// write into it from elsewhere changes the stamp seen through it.
+// cannot be freed, so no other file can come to have its number (ext4
+// gives a freed number to the next new file at once, so a number alone
+// tells nothing); a write into it from elsewhere changes the stamp or the
+// checksum seen through the descriptor.
 enum { RECOVERY_PATH_SIZE = DOCUMENT_PATH_MAX + 16 };
 struct RecoveryState {
     char own_path[RECOVERY_PATH_SIZE] = ""; // this run's file, "" for none
     int own_fd = -1;           // held open once written, -1 before
     FileStamp own_stamp;       // the file as written here, seen through own_fd
+    uint32_t own_checksum = 0; // and what it holds
     bool own_pending = false;  // the background write of own_path still runs
     bool own_in_fallback = false; // own_path is in the user's recovery folder
     bool beside_failed = false;   // a write beside the world failed: the user's folder next

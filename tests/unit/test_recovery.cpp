@@ -6,6 +6,8 @@
  */
 #include "support/editor_fixture.h"
 #include "support/entry_keys.h"
+#include "support/file_command_fixture.h"
+#include "support/scratch_mounts.h"
 #include "support/screen_text.h"
 
 #include "assets/datafiles.h"
@@ -18,16 +20,22 @@
 #include "world/world_file.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-class RecoveryTest : public EditorTest {
+class RecoveryTest : public FileCommandTest {
   protected:
-    void SetUp() override {
-        EditorTest::SetUp();
+    // A fresh start in the same folder, as the next run of the editor.
+    void restart() {
+        script_reset();
+        unload_datafiles();
+        ASSERT_EQ(open_editor(), 0);
         pass();
     }
 
@@ -38,16 +46,6 @@ class RecoveryTest : public EditorTest {
         pass();
         script_buttons(0);
         pass();
-    }
-
-    // KEY_S with `typed` and Enter.
-    void save_as(const char *typed) {
-        std::vector<int> keys = line_keys(typed);
-        press_command(KEY_S);
-        entry_keys(keys);
-        pass();
-        script_release_all_keys();
-        script_on_empty_readkey = nullptr;
     }
 
     // The end asked for, taken by the main loop at its next wait.
@@ -63,11 +61,41 @@ class RecoveryTest : public EditorTest {
         encode_world(bytes.data());
         return bytes;
     }
-    static bool exists(const char *path) {
+    static bool exists(const std::string &path) {
         struct stat st;
-        return stat(path, &st) == 0;
+        return stat(path.c_str(), &st) == 0;
+    }
+
+    // The autosave writes the recovery file and the pass after takes it in.
+    void autosave_now() {
+        autosave_every_passes = 2;
+        for (int i = 0; i < 3; i++)
+            pass();
+        ASSERT_TRUE(background_write_finish());
+        pass();
+        autosave_every_passes = AUTOSAVE_PASSES;
+    }
+
+    // The next start's word on stderr.
+    std::string stderr_of_restart() {
+        testing::internal::CaptureStderr();
+        restart();
+        return testing::internal::GetCapturedStderr();
     }
 };
+
+// A file of the user's in place of a recovery file, in one of the ways a
+// program or a hand makes one.
+void remake_at(const char *path, const std::vector<unsigned char> &bytes) {
+    ASSERT_EQ(unlink(path), 0);
+    ASSERT_TRUE(write_file(path, bytes));
+}
+void write_into(const char *path, const std::vector<unsigned char> &bytes) {
+    int fd = open(path, O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
+    close(fd);
+}
 
 TEST_F(RecoveryTest, EachEndFromOutsideWritesTheUnsavedWorldAndSaysWhatHappened) {
     const struct {
@@ -250,6 +278,176 @@ TEST_F(RecoveryTest, UndoingBackToTheSavedStateRemovesTheFile) {
     EXPECT_FALSE(world_has_unsaved_changes());
     EXPECT_FALSE(exists("untitled.rcv"));
     autosave_every_passes = AUTOSAVE_PASSES;
+}
+
+TEST_F(RecoveryTest, AFileThisRunDidNotWriteIsNeverTouched) {
+    // The editor's own file replaced at its name: deleted and made anew
+    // (ext4 gives the new file the freed inode number at once), or written
+    // into in place.  Neither the removal once saved nor the next recovery
+    // write may reach the user's file.
+    const struct {
+        const char *what;
+        void (*replace)(const char *, const std::vector<unsigned char> &);
+        bool by_signal;
+    } cases[] = {
+        {"made anew, then saved", remake_at, false},
+        {"made anew, then SIGTERM", remake_at, true},
+        {"written into, then saved", write_into, false},
+        {"written into, then SIGTERM", write_into, true},
+    };
+    std::vector<unsigned char> users(WORLD_FILE_SIZE, 7);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        paint(2, 2);
+        autosave_now();
+        ASSERT_STREQ(recovery_file_name(), "untitled.rcv");
+        c.replace("untitled.rcv", users);
+        if (c.by_signal) {
+            paint(3, 3);
+            EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
+            EXPECT_STREQ(recovery_file_name(), "untitle1.rcv");
+            EXPECT_EQ(read_file("untitle1.rcv"), world_bytes());
+            std::remove("untitle1.rcv");
+        } else {
+            save_as("w.rom");
+            pass();
+            EXPECT_FALSE(world_has_unsaved_changes());
+            std::remove("w.rom");
+        }
+        EXPECT_EQ(read_file("untitled.rcv"), users);
+        ASSERT_EQ(std::remove("untitled.rcv"), 0);
+    }
+}
+
+TEST_F(RecoveryTest, WhereTheWorldsFolderTakesNoFileTheUsersOwnFolderDoes) {
+    bool mounts = private_mounts();
+    const struct {
+        const char *what, *folder;
+        bool needs_mounts;
+    } cases[] = {
+        {"all ten names taken", "l0", false},
+        {"a read-only folder", "l1", true},
+        {"a full disk", "l2", true},
+    };
+    std::string state = folder + "/.state/roomedit";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needs_mounts && !mounts) {
+            std::printf("skipped (mounts are not allowed here): %s\n", c.what);
+            continue;
+        }
+        restart();
+        std::string dir = c.folder;
+        ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+        MountGuard guard;
+        if (dir == "l2") {
+            ASSERT_TRUE(mount_tmpfs(folder + "/" + dir, 128));
+            guard.dir = folder + "/" + dir;
+        }
+        save_as(dir + "/c.rom");
+        ASSERT_STREQ(world_title_name(), "c.rom");
+        if (dir == "l0") {
+            ASSERT_TRUE(write_file(dir + "/c.rcv", {1}));
+            for (int n = 1; n <= 9; n++)
+                ASSERT_TRUE(write_file(dir + "/c" + std::to_string(n) + ".rcv", {1}));
+        } else if (dir == "l1") {
+            ASSERT_TRUE(mount_read_only(folder + "/" + dir));
+            guard.dir = folder + "/" + dir;
+        } else {
+            // Less than a world's worth left.
+            ASSERT_TRUE(write_file(dir + "/fill", std::vector<unsigned char>(40 * 1024, 'f')));
+        }
+        paint(4, 4);
+        std::vector<unsigned char> want = world_bytes();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(recovery_file_name(), state + "/c.rcv");
+        EXPECT_NE(said.find(state + "/c.rcv"), std::string::npos) << said;
+        EXPECT_EQ(read_file(state + "/c.rcv"), want);
+        ASSERT_EQ(std::remove((state + "/c.rcv").c_str()), 0);
+    }
+}
+
+TEST_F(RecoveryTest, ARecoveredWorldIsTheWorkItWasAndSavesToItsWorldFile) {
+    const struct {
+        const char *what, *world, *recovery, *title;
+    } cases[] = {
+        {"a named world", "castle.rom", "castle.rcv", "castle.rom"},
+        {"an untitled one", nullptr, "untitled.rcv", "untitled"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        if (c.world)
+            save_as(c.world);
+        paint(3, 4);
+        std::vector<unsigned char> want = world_bytes();
+        EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
+        restart();
+        load_from(c.recovery);
+        EXPECT_EQ(world_bytes(), want);
+        EXPECT_STREQ(world_title_name(), c.title);
+        EXPECT_TRUE(world_has_unsaved_changes());
+        save_as("");
+        if (c.world) {
+            // S, Enter: into the world file, without a question (it has not
+            // changed since that work last saved it), and the recovery file
+            // has done its job.
+            EXPECT_EQ(asked, "");
+            EXPECT_EQ(read_file(c.world), want);
+            EXPECT_FALSE(exists(c.recovery));
+            EXPECT_FALSE(world_has_unsaved_changes());
+            EXPECT_STREQ(world_title_name(), c.title);
+        } else {
+            EXPECT_TRUE(exists(c.recovery)) << "nothing saved yet";
+            EXPECT_TRUE(world_has_unsaved_changes());
+            save_as("new.rom");
+            EXPECT_EQ(read_file("new.rom"), want);
+            EXPECT_FALSE(exists(c.recovery));
+        }
+    }
+}
+
+TEST_F(RecoveryTest, ARecoveredWorldAsksWhereItsWorldFileChangedSince) {
+    save_as("castle.rom");
+    paint(3, 4);
+    end_by(HOST_END_SIGNAL, SIGTERM);
+    std::vector<unsigned char> newer(WORLD_FILE_SIZE, 3);
+    remake_at("castle.rom", newer);
+    restart();
+    load_from("castle.rcv");
+    save_as("", KEY_N);
+    EXPECT_EQ(asked, "Overwrite castle.rom? Y/N");
+    EXPECT_EQ(read_file("castle.rom"), newer);
+    EXPECT_TRUE(exists("castle.rcv"));
+}
+
+TEST_F(RecoveryTest, ARecoveryFileMadeAnewAfterTheLoadStaysWhenTheWorkIsSaved) {
+    save_as("castle.rom");
+    paint(3, 4);
+    end_by(HOST_END_SIGNAL, SIGTERM);
+    restart();
+    load_from("castle.rcv");
+    std::vector<unsigned char> users(WORLD_FILE_SIZE, 7);
+    remake_at("castle.rcv", users);
+    save_as("");
+    EXPECT_EQ(read_file("castle.rcv"), users);
+}
+
+TEST_F(RecoveryTest, ARecoveryFileOlderThanItsWorldFileIsSaidOnceAsStale) {
+    save_as("castle.rom");
+    paint(3, 4);
+    end_by(HOST_END_SIGNAL, SIGTERM);
+    // The world file saved since (by a later run that did not recover it).
+    remake_at("castle.rom", std::vector<unsigned char>(WORLD_FILE_SIZE, 3));
+    std::string said = stderr_of_restart();
+    EXPECT_NE(said.find("castle.rcv is older than"), std::string::npos) << said;
+    EXPECT_EQ(said.find("recovery file is here"), std::string::npos) << "not offered: " << said;
+    EXPECT_FALSE(shows_text(0, 140, "Recover: L, type", 69));
+    EXPECT_EQ(stderr_of_restart(), "") << "said once";
+    EXPECT_TRUE(exists("castle.rcv")) << "the file stays";
 }
 
 class RecoveryAtStartTest : public EditorTest {
