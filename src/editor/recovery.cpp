@@ -354,6 +354,15 @@ void forget_recovery_file() {
 // Recovered worlds
 // ---------------------------------------------------------------------------
 
+// Whether `path` looks like a recovery file: the suffix, a regular file, a
+// whole world's size.
+static bool is_recovery_file(const char *path, struct stat *st) {
+    size_t length = std::strlen(path), suffix = sizeof SUFFIX - 1;
+    if (length <= suffix || std::strcmp(path + length - suffix, SUFFIX) != 0)
+        return false;
+    return lstat(path, st) == 0 && S_ISREG(st->st_mode) && st->st_size == WORLD_FILE_SIZE;
+}
+
 // The mark `name` of `path` (not through a link) as text; false without it.
 static bool read_mark(const char *path, const char *name, std::string *out) {
     char value[DOCUMENT_PATH_MAX];
@@ -367,8 +376,17 @@ static bool read_mark(const char *path, const char *name, std::string *out) {
 bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_stamp,
                          FileStamp *itself) {
     struct stat st;
-    if (lstat(path, &st) != 0 || !S_ISREG(st.st_mode) || !read_mark(path, WORLD_MARK, world))
+    if (!is_recovery_file(path, &st))
         return false;
+    *itself = stamp_from(st);
+    *world_stamp = FileStamp{};
+    // Without the marks (a file system without extended attributes, a copy
+    // that dropped them, an older editor's file) it is still recovered
+    // work, of an untitled world.
+    if (!read_mark(path, WORLD_MARK, world)) {
+        world->clear();
+        return true;
+    }
     // Inside the current folder the world is named from here, as the user
     // would type it.
     char cwd[PATH_MAX];
@@ -378,10 +396,8 @@ bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_
             world->erase(0, here.size());
     }
     std::string stamp;
-    *world_stamp = FileStamp{};
     if (read_mark(path, WORLD_STAMP_MARK, &stamp))
         parse_stamp(stamp.c_str(), world_stamp);
-    *itself = stamp_from(st);
     return true;
 }
 
@@ -456,15 +472,6 @@ int end_from_outside(HostEnd cause, int signal) {
     std::fprintf(stderr, "roomedit: %s; the unsaved world could not be written to a recovery file: %s\n",
                  what, std::strerror(error));
     return EXIT_RECOVERY_FAILED;
-}
-
-// Whether `path` looks like a recovery file: the suffix, a regular file, a
-// whole world's size.
-static bool is_recovery_file(const char *path, struct stat *st) {
-    size_t length = std::strlen(path), suffix = sizeof SUFFIX - 1;
-    if (length <= suffix || std::strcmp(path + length - suffix, SUFFIX) != 0)
-        return false;
-    return lstat(path, st) == 0 && S_ISREG(st->st_mode) && st->st_size == WORLD_FILE_SIZE;
 }
 
 // Whether the world file the recovery file at `path` (stat `st`) was written

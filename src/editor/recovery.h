@@ -64,10 +64,11 @@ void announce_recovery_files();
 // names one).
 std::string recovery_fallback_folder();
 
-// Whether `path` is a recovery file this editor wrote: then `world` is the
-// world file it was written for ("" untitled; relative when inside the
-// current folder, else absolute), `world_stamp` that file as
-// the work last loaded or saved it, and `itself` the recovery file's stamp.
+// Whether `path` is a recovery file (a world-sized regular file named
+// *.rcv, as this editor writes them): then `world` is the world file it
+// was written for ("" untitled, or without its marks; relative when inside
+// the current folder, else absolute), `world_stamp` that file as the work
+// last loaded or saved it, and `itself` the recovery file's stamp.
 bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_stamp,
                          FileStamp *itself);
 

@@ -48,6 +48,13 @@ def title_starts(ed, text, what):
     wait_until(lambda: ed.title().startswith(text), 5, what + " (title %r)" % ed.title())
 
 
+def quit_after_command(ed, s):
+    """Quits once the command's last wait (the question's release, the
+    save's 100 ms) is surely over, so that Esc is not held only inside it."""
+    time.sleep(0.5)
+    quit_editor(ed, s)
+
+
 def paint(ed, s, col, row):
     black = s.colour(0)
     ed.move_to_cell(col, row)
@@ -98,7 +105,7 @@ def undo_of_a_load(s, failures):
     title_starts(ed, "a.rom - ", "the name kept after N")
     if open(os.path.join(folder, "castle.rom"), "rb").read() != loaded:
         failures.append("undo of a load: castle.rom was written over")
-    quit_editor(ed, s)
+    quit_after_command(ed, s)
 
 
 def recovered_world(s, failures):
@@ -130,7 +137,7 @@ def recovered_world(s, failures):
     title_starts(ed, "castle.rom - ", "saved")
     wait_until(lambda: open(world_path, "rb").read() == work, 5, "the work in castle.rom")
     wait_until(lambda: not os.path.exists(recovery_path), 5, "the recovery file gone once saved")
-    quit_editor(ed, s)
+    quit_after_command(ed, s)
 
     # The next start has nothing to offer.
     ed = s.start_editor()

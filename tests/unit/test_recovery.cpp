@@ -410,6 +410,19 @@ TEST_F(RecoveryTest, ARecoveredWorldIsTheWorkItWasAndSavesToItsWorldFile) {
     }
 }
 
+TEST_F(RecoveryTest, ARecoveryFileWithoutItsMarksComesBackUntitledAndUnsaved) {
+    // As a copy that dropped the extended attributes, or an older editor's.
+    std::vector<unsigned char> work(WORLD_FILE_SIZE, 0);
+    work[0] = 40;
+    ASSERT_TRUE(write_file("castle.rcv", work));
+    load_from("castle.rcv");
+    EXPECT_EQ(cell_table[0], 40);
+    EXPECT_STREQ(world_title_name(), "untitled");
+    EXPECT_TRUE(world_has_unsaved_changes());
+    save_as("");
+    EXPECT_EQ(read_file("castle.rcv"), work) << "S, Enter never writes into it";
+}
+
 TEST_F(RecoveryTest, ARecoveredWorldAsksWhereItsWorldFileChangedSince) {
     save_as("castle.rom");
     paint(3, 4);
