@@ -348,6 +348,8 @@ void forget_recovery_file() {
     remove_own_file();
     recovery_state.own_path[0] = '\0';
     recovery_state.saved_any = false;
+    // Saved: the next work may lie in a folder that takes files again.
+    recovery_state.beside_failed = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -66,12 +66,16 @@ class RecoveryTest : public FileCommandTest {
         return stat(path.c_str(), &st) == 0;
     }
 
-    // The autosave writes the recovery file and the pass after takes it in.
-    void autosave_now() {
+    // The autosave writes the recovery file and the pass after takes it in
+    // (or, unless `must_write`, finds it failed).
+    void autosave_now(bool must_write = true) {
         autosave_every_passes = 2;
         for (int i = 0; i < 3; i++)
             pass();
-        ASSERT_TRUE(background_write_finish());
+        bool written = background_write_finish();
+        if (must_write) {
+            EXPECT_TRUE(written);
+        }
         pass();
         autosave_every_passes = AUTOSAVE_PASSES;
     }
@@ -359,6 +363,13 @@ TEST_F(RecoveryTest, WhereTheWorldsFolderTakesNoFileTheUsersOwnFolderDoes) {
             ASSERT_TRUE(write_file(dir + "/fill", std::vector<unsigned char>(40 * 1024, 'f')));
         }
         paint(4, 4);
+        // The autosave goes there too: at once where the names are taken,
+        // at the next one after a write beside the world failed.
+        autosave_now(dir == "l0");
+        autosave_now();
+        EXPECT_EQ(recovery_file_name(), state + "/c.rcv");
+        EXPECT_EQ(read_file(state + "/c.rcv"), world_bytes());
+        paint(5, 5);
         std::vector<unsigned char> want = world_bytes();
         testing::internal::CaptureStderr();
         EXPECT_EQ(end_by(HOST_END_SIGNAL, SIGTERM), 128 + SIGTERM);
