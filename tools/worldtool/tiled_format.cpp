@@ -275,10 +275,22 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 // Files
 // ---------------------------------------------------------------------------
 
+// Why a safe write failed, in words: its own faults have no errno text.
+std::string tiled_write_fault(int fault) {
+    switch (fault) {
+    case FILE_FAULT_READ_ONLY: return "it is read-only";
+    case FILE_FAULT_NOT_REGULAR: return "it is not a regular file (a device, a pipe or a socket)";
+    case FILE_FAULT_LINK_ELSEWHERE: return "it is a link to a file in another folder";
+    case FILE_FAULT_NO_NAME: return "no file name was given";
+    case EISDIR: return "it is a folder";
+    default: return std::strerror(fault > 0 ? fault : EIO);
+    }
+}
+
 // The safe write, its failure put into words.
 bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err) {
     if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size(), WRITE_REPLACING_LINK))
         return true;
-    err = path + ": cannot write it: " + std::strerror(errno);
+    err = path + ": cannot write it: " + tiled_write_fault(file_fault);
     return false;
 }

@@ -17,3 +17,8 @@
 // gets every file read, so the caller can refuse to write over one.
 bool import_tiled(const std::string &source, unsigned char bytes[WORLD_FILE_SIZE], std::string &err,
                   std::vector<std::string> &inputs);
+
+// Every file a project at `source` has, or may have, in its folder (its
+// world file, sheets, tilesets and maps), read by the import or not: an
+// output under one of these names would replace a part of the project.
+std::vector<std::string> tiled_project_files(const std::string &source);

@@ -6,6 +6,8 @@
  */
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -56,22 +58,63 @@ struct MapDoc {
 };
 
 // ---------------------------------------------------------------------------
+// Limits
+// ---------------------------------------------------------------------------
+
+enum {
+    // The most bytes a map, tileset or world file of a project may have:
+    // about ten times what a 32 x 16 room saved in Tiled's most verbose form
+    // takes (a few tens of KB), so that a refused project costs a few MB.
+    TILED_FILE_LIMIT = 256 << 10,
+    // A room uses two tilesets, three layers and eight monsters; these leave
+    // room for a designer's own additions and bound what a map can make
+    // the import hold or read.
+    TILED_MAP_TILESETS_MAX = 8,
+    TILED_MAP_LAYERS_MAX = 32,
+    TILED_LAYER_OBJECTS_MAX = 256,
+    TILED_PROPERTIES_MAX = 256,
+    // JSON nests a property's class value a few levels below the map; no
+    // project of Tiled's nests anywhere near this deep.
+    TILED_JSON_DEPTH_MAX = 32,
+    // Characters of a name from the project kept in a message.
+    TILED_QUOTED_MAX = 48,
+};
+
+// The range of a Tiled int (sizes, ids, counts) and of a gid with its flags.
+extern const long long TILED_INT_MIN, TILED_INT_MAX, TILED_GID_MAX;
+
+// ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
 
-// The most bytes a map, tileset or world file of a project may have: many
-// times what a 32 x 16 room saved in Tiled's most verbose form takes.
-enum { TILED_FILE_LIMIT = 16 << 20 };
+// The whole regular file as text, or false with `fault` saying why in the
+// words of a message after the file's name ("is not a regular file ...").
+bool read_tiled_text(const std::string &path, std::string &text, std::string &fault);
 
-// The whole regular file as text, or false.
-bool read_tiled_text(const std::string &path, std::string &text);
+// JSON text parsed, or false with `fault`: not JSON, or nested deeper than
+// TILED_JSON_DEPTH_MAX.
+bool tiled_parse_json(const std::string &text, nlohmann::json &j, std::string &fault);
 
-// The tile count of an external tileset file (TSX or JSON), or -1; the file
-// is added to `inputs`.
-long tiled_tileset_count(const std::string &path, std::vector<std::string> &inputs);
+// The tile count of an external tileset file (TSX or JSON) into `count`
+// (-1 when the file does not say or is not there); false with `fault` when
+// what is there cannot be read or holds a count that is no whole number.  The file is added to
+// `inputs`.
+bool tiled_tileset_count(const std::string &path, std::vector<std::string> &inputs, long &count,
+                         std::string &fault);
 
 // `source` as named by the map at `map_path`: beside it.
 std::string tiled_beside(const std::string &map_path, const std::string &source);
+
+// Whether `text` is a whole number in lo..hi (a decimal, or a float such as
+// "32.0" or "3e1" that is whole), into `value`.
+bool tiled_whole_text(const std::string &text, long long lo, long long hi, long long &value);
+
+// Whether `text` is a finite number, into `value`.
+bool tiled_real_text(const std::string &text, double &value);
+
+// A name or value from the project as a message shows it: printable ASCII
+// as it is, other bytes as \xNN, cut to TILED_QUOTED_MAX characters.
+std::string tiled_quoted(const std::string &text);
 
 // A map file of either format into `doc`; false with `err` naming the file
 // and the fault.  Every file read is added to `inputs`.

@@ -6,16 +6,22 @@
 #include "tiled_room_bytes.h"
 
 #include "tiled_format.h"
+#include "tiled_map.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 // ---------------------------------------------------------------------------
 // Properties
 // ---------------------------------------------------------------------------
+
+// Past any value of a byte of any kind; a float property beyond it is no
+// whole number the import takes.
+static const double FLOAT_PROPERTY_MAX = 1e6;
 
 // An int property's value in the range of its kind, as the stored byte.
 static bool property_byte(const Properties &props, const TiledField &f, int &byte, std::string &fault) {
@@ -29,12 +35,15 @@ static bool property_byte(const Properties &props, const TiledField &f, int &byt
     long value = std::strtol(v.c_str(), &end, 10);
     bool whole = !v.empty() && end && *end == '\0';
     if (!whole && (p->second.type == "float")) {
+        // A float property that holds a whole number: converted only once
+        // it is known to fit (1e300 or NaN would not).
         double d = std::strtod(v.c_str(), &end);
-        whole = end && *end == '\0' && d == std::floor(d) && std::fabs(d) < 1e6;
-        value = (long)d;
+        whole = end && *end == '\0' && d == std::floor(d) && std::fabs(d) < FLOAT_PROPERTY_MAX;
+        if (whole)
+            value = (long)d;
     }
     if (!whole) {
-        fault = std::string("property ") + f.property + " = '" + v + "' is not a whole number";
+        fault = std::string("property ") + f.property + " = '" + tiled_quoted(v) + "' is not a whole number";
         return false;
     }
     if (!tiled_byte_of(f.kind, value, byte)) {
@@ -88,7 +97,7 @@ static bool room_tilesets(const MapDoc &doc, GidRanges &g, std::string &fault) {
             g.monsters_first = ts.firstgid;
             g.monsters_count = ts.tilecount;
         } else {
-            fault = "uses a second tileset '" + ts.name + "'; a room's cells come from " + tiles + ".tsx only";
+            fault = "uses a second tileset '" + tiled_quoted(ts.name) + "'; a room's cells come from " + tiles + ".tsx only";
             return false;
         }
     }
@@ -109,13 +118,13 @@ static bool room_cells(const MapDoc &doc, const GidRanges &g, unsigned char *blo
     const MapLayer *cells = nullptr;
     for (const MapLayer &l : doc.layers) {
         if (l.kind == LAYER_GROUP) {
-            fault = "layer '" + l.name + "' is a group; keep the room's layers at the top";
+            fault = "layer '" + tiled_quoted(l.name) + "' is a group; keep the room's layers at the top";
             return false;
         }
         if (l.kind != LAYER_TILES)
             continue;
         if (cells) {
-            fault = "has a second tile layer '" + l.name + "'; a room has one layer of cells";
+            fault = "has a second tile layer '" + tiled_quoted(l.name) + "'; a room has one layer of cells";
             return false;
         }
         cells = &l;
@@ -126,7 +135,7 @@ static bool room_cells(const MapDoc &doc, const GidRanges &g, unsigned char *blo
     }
     if (cells->chunked || cells->width != ROOM_COLS || cells->height != ROOM_ROWS ||
         cells->gids.size() != (size_t)ROOM_CELLS) {
-        fault = "layer '" + cells->name + "' is not 32 x 16 cells";
+        fault = "layer '" + tiled_quoted(cells->name) + "' is not 32 x 16 cells";
         return false;
     }
     for (int i = 0; i < ROOM_CELLS; i++) {
@@ -154,7 +163,14 @@ static bool room_cells(const MapDoc &doc, const GidRanges &g, unsigned char *blo
 
 // "object 3 "monster 2"" for messages.
 static std::string object_name(const MapObject &o) {
-    return "object " + std::to_string(o.id) + (o.name.empty() ? "" : " \"" + o.name + "\"");
+    return "object " + std::to_string(o.id) + (o.name.empty() ? "" : " \"" + tiled_quoted(o.name) + "\"");
+}
+
+// A cell coordinate for a message, whatever its size.
+static std::string cell_text(double at) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", at);
+    return text;
 }
 
 // One monster object into its record.
@@ -175,13 +191,16 @@ static bool room_monster(const MapObject &o, const GidRanges &g, unsigned char *
             return false;
         }
         double height = o.height >= 0 ? o.height : (double)TILED_FRAME_SIZE;
-        long col = std::lround(o.x / TILED_CELL_SIZE);
-        long row = std::lround((o.y - height) / TILED_CELL_SIZE);
-        if (col < 0 || col >= ROOM_COLS || row < 0 || row >= ROOM_ROWS) {
-            fault = object_name(o) + ": lies outside the room (cell " + std::to_string(col) + "," +
-                    std::to_string(row) + ")";
+        // Rounded as doubles and range-checked before any conversion: a
+        // coordinate of 1e300 is outside the room, not undefined.
+        double col_at = std::round(o.x / TILED_CELL_SIZE);
+        double row_at = std::round((o.y - height) / TILED_CELL_SIZE);
+        if (!(col_at >= 0 && col_at < ROOM_COLS && row_at >= 0 && row_at < ROOM_ROWS)) {
+            fault = object_name(o) + ": lies outside the room (cell " + cell_text(col_at) + "," + cell_text(row_at) +
+                    ")";
             return false;
         }
+        long col = (long)col_at, row = (long)row_at;
         int row_byte = 0, frame_byte = 0;
         long frame = (long)(o.gid - g.monsters_first);
         if (!tiled_byte_of(VALUE_FRAME, frame, frame_byte)) {
@@ -213,7 +232,7 @@ static bool room_monsters(const MapDoc &doc, const GidRanges &g, unsigned char *
         if (l.kind != LAYER_OBJECTS || l.name == TILED_PATROL_LAYER)
             continue;
         if (l.name != TILED_MONSTER_LAYER) {
-            fault = "object layer '" + l.name + "' is neither '" + TILED_MONSTER_LAYER + "' nor '" +
+            fault = "object layer '" + tiled_quoted(l.name) + "' is neither '" + TILED_MONSTER_LAYER + "' nor '" +
                     TILED_PATROL_LAYER + "'";
             return false;
         }
@@ -291,7 +310,7 @@ bool tiled_room_bytes(const MapDoc &doc, unsigned char *bytes, int room, std::st
     bool ok = true;
     if (doc.orientation != "orthogonal" || doc.infinite || doc.width != ROOM_COLS || doc.height != ROOM_ROWS ||
         doc.tile_w != TILED_CELL_SIZE || doc.tile_h != TILED_CELL_SIZE) {
-        fault = "the map is " + std::string(doc.infinite ? "infinite, " : "") + doc.orientation + " " +
+        fault = "the map is " + std::string(doc.infinite ? "infinite, " : "") + tiled_quoted(doc.orientation) + " " +
                 std::to_string(doc.width) + " x " + std::to_string(doc.height) + " of " +
                 std::to_string(doc.tile_w) + " x " + std::to_string(doc.tile_h) +
                 "; a room is orthogonal 32 x 16 of 8 x 8";
