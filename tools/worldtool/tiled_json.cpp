@@ -166,7 +166,7 @@ static const Json *json_list(JsonReading &r, const Json &o, const char *key, siz
 static bool json_entry(JsonReading &r, const Json &v, const std::string &entry) {
     if (v.is_object())
         return true;
-    r.note(entry, std::string("is ") + json_kind(v) + ", not an object");
+    r.note("", entry + " is " + json_kind(v) + ", not an object");
     return false;
 }
 
@@ -214,7 +214,8 @@ static void json_properties(JsonReading &r, const Json &owner, Properties &props
     }
 }
 
-// A JSON tile layer's gids: an array, or base64 text as in TMX.
+// A JSON tile layer's gids: an array, or base64 text as in TMX; false with
+// `fault`, or with the fault noted in `r`.
 static bool json_layer_data(JsonReading &r, const Json &layer, MapLayer &out, const std::string &where,
                             std::string &fault) {
     if (json_member(layer, "chunks")) {
@@ -226,9 +227,12 @@ static bool json_layer_data(JsonReading &r, const Json &layer, MapLayer &out, co
         fault = "has no data";
         return false;
     }
-    if (data->is_string())
-        return tiled_base64_layer(data->get<std::string>(), json_text(r, layer, "compression", "", where), out.gids,
-                                  fault);
+    if (data->is_string()) {
+        std::string compression = json_text(r, layer, "compression", "", where);
+        // A compression of the wrong type is the fault, not what decoding
+        // without it would make of the data.
+        return r.fault.empty() && tiled_base64_layer(data->get<std::string>(), compression, out.gids, fault);
+    }
     if (!data->is_array()) {
         fault = "its data is neither a list nor base64";
         return false;
@@ -296,7 +300,7 @@ static bool json_layer(JsonReading &r, const Json &l, size_t number, MapDoc &doc
     layer.width = (long)json_whole(r, l, "width", 0, TILED_INT_MIN, TILED_INT_MAX, where);
     layer.height = (long)json_whole(r, l, "height", 0, TILED_INT_MIN, TILED_INT_MAX, where);
     if (layer.kind == LAYER_TILES && !json_layer_data(r, l, layer, where, fault)) {
-        fault = "layer '" + tiled_quoted(layer.name) + "': " + fault;
+        fault = r.fault.empty() ? "layer '" + tiled_quoted(layer.name) + "': " + fault : r.fault;
         return false;
     }
     if (const Json *objects = json_list(r, l, "objects", TILED_LAYER_OBJECTS_MAX, "objects", where)) {
