@@ -9,16 +9,27 @@ Writes the seed corpus of the fuzz targets into tests/fuzz/corpus:
   datafiles/   each sample datafile in both formats, plain and compressed,
                and datafiles made by Allegro's dat (tests/fixtures/dat:
                sounds, tunes, fonts, sprites of every kind beside the art),
-               each behind the byte that tells the target which file it is.
+               each behind the byte that tells the target which file it is;
+  import_tiled/ archives of project files (fuzz_import_tiled.cpp has the
+               form) from real `worldtool export-tiled` outputs: whole
+               projects, and single maps as exported and as Tiled saves them
+               again (JSON, base64 plain, zlib and gzip, tilesets embedded),
+               a tileset as JSON, a shared tileset and a map outside the
+               folder, outputs named like project files.
 
-  tests/fuzz/make_corpus.py --sample-tool build/make-sample-data
+  tests/fuzz/make_corpus.py --sample-tool build/make-sample-data \
+      --worldtool build/worldtool [--tiled tiled]
 """
 import argparse
+import base64
+import glob
+import gzip
 import os
 import random
 import shutil
 import subprocess
 import tempfile
+import zlib
 
 SIZE = 68810
 NAMES, MONSTERS, COUNTS = 60000, 62240, 68740
@@ -72,9 +83,97 @@ def full_world(default_name):
     return w
 
 
+def entry(name, data):
+    """One file of an import_tiled archive."""
+    return b"--- " + name.encode() + b"\n" + data + b"\n"
+
+
+def project_archive(folder, header=b""):
+    """Every file of an exported project the import reads, as one archive."""
+    out = header
+    for path in sorted(glob.glob(os.path.join(folder, "*"))):
+        if not path.endswith(".png"):
+            out += entry(os.path.basename(path), open(path, "rb").read())
+    return out
+
+
+def reencoded(tmx, compression):
+    """A TMX map's CSV layer data as base64, compressed as Tiled offers."""
+    text = open(tmx).read()
+    start = text.index('<data encoding="csv">') + len('<data encoding="csv">')
+    end = text.index("</data>", start)
+    gids = [int(v) for v in text[start:end].replace("\n", "").split(",")]
+    raw = b"".join(g.to_bytes(4, "little") for g in gids)
+    raw = {"": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw)}[compression]
+    attrs = 'encoding="base64"' + (' compression="%s"' % compression if compression else "")
+    return (text[:start - len('<data encoding="csv">')] + "<data %s>" % attrs + base64.b64encode(raw).decode() +
+            text[end:]).encode()
+
+
+def import_tiled_seeds(args, out):
+    seeds_dir = os.path.join(out, "import_tiled")
+    shutil.rmtree(seeds_dir, ignore_errors=True)
+    os.makedirs(seeds_dir)
+    seeds = {"base-project": b"", "out-world-world": b"@out world.world\n", "out-tiles-png": b"@out tiles.png\n",
+             "out-beside": b"@out world.rom\n", "through-world": b"@world\n"}
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    with tempfile.TemporaryDirectory() as tmp:
+        subprocess.run([args.sample_tool, tmp], check=True)
+        projects = {}
+        for name, world in (("edited", edited_world(DEFAULT_NAME)), ("full", full_world(DEFAULT_NAME))):
+            with open(os.path.join(tmp, name + ".rom"), "wb") as f:
+                f.write(world)
+            projects[name] = os.path.join(tmp, name)
+            subprocess.run([args.worldtool, "export-tiled", os.path.join(tmp, name + ".rom"), projects[name],
+                            "--data", tmp], check=True)
+        seeds["full-project"] = project_archive(projects["full"])
+        full = projects["full"]
+        room = os.path.join(full, "room-10.tmx")
+        seeds["room-tmx"] = entry("room-10.tmx", open(room, "rb").read())
+        seeds["unused-tmx"] = entry("unused.tmx", open(os.path.join(full, "unused.tmx"), "rb").read())
+        seeds["edited-room-tmx"] = entry("room-10.tmx", open(os.path.join(projects["edited"], "room-10.tmx"), "rb").read())
+        for compression in ("", "zlib", "gzip"):
+            seeds["room-base64-" + (compression or "plain")] = entry("room-10.tmx", reencoded(room, compression))
+        tileset = open(os.path.join(full, "tiles.tsx"), "rb").read()
+        shared = open(room, "rb").read().replace(b'source="tiles.tsx"', b'source="../shared/tiles.tsx"')
+        seeds["shared-tileset"] = entry("room-10.tmx", shared) + entry("shared/tiles.tsx", tileset)
+        world = open(os.path.join(full, "world.world"), "rb").read().replace(
+            b'"room-07.tmx"', b'"../shared/room-07.tmx"')
+        moved = open(os.path.join(full, "room-07.tmx"), "rb").read().replace(
+            b'source="tiles.tsx"', b'source="../project/tiles.tsx"').replace(
+            b'source="monsters.tsx"', b'source="../project/monsters.tsx"')
+        seeds["map-outside"] = (b"@world\n" + entry("world.world", world) + entry("-room-07.tmx", b"") +
+                                entry("shared/room-07.tmx", moved))
+        if args.tiled:
+            saved = os.path.join(tmp, "saved")
+            os.makedirs(saved)
+            for stem in ("room-10", "room-57", "unused"):
+                source = os.path.join(full, stem + ".tmx")
+                for label, fmt, options in (("json", "json", []), ("embedded", "json", ["--embed-tilesets",
+                                                                                       "--minimize"]),
+                                            ("tiled-tmx", "tmx", [])):
+                    target = os.path.join(saved, "%s-%s.%s" % (stem, label, fmt))
+                    subprocess.run([args.tiled, "--export-map"] + options + [fmt, source, target], check=True,
+                                   env=env, capture_output=True)
+                    data = open(target, "rb").read()
+                    seeds["%s-%s" % (stem, label)] = entry("-%s.tmx" % stem, b"") + entry(
+                        "%s.%s" % (stem, "tmj" if label == "embedded" else fmt), data)
+            target = os.path.join(saved, "tiles.json")
+            subprocess.run([args.tiled, "--export-tileset", "json", os.path.join(full, "tiles.tsx"), target],
+                           check=True, env=env, capture_output=True)
+            # Under the name a room's tileset has: the reader goes by what
+            # the file holds.
+            seeds["tileset-json"] = entry("tiles.tsx", open(target, "rb").read())
+    for name, data in seeds.items():
+        with open(os.path.join(seeds_dir, name), "wb") as f:
+            f.write(data)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--sample-tool", required=True)
+    p.add_argument("--worldtool", required=True)
+    p.add_argument("--tiled", help="Tiled, to save maps again as it does (seeds left out without it)")
     args = p.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "corpus")
@@ -118,6 +217,8 @@ def main():
         data = open(os.path.join(fixtures, folder, name), "rb").read()
         with open(os.path.join(dats, "dat-%s-%s" % (folder, name)), "wb") as f:
             f.write(bytes([index]) + data)
+
+    import_tiled_seeds(args, out)
 
 
 if __name__ == "__main__":
