@@ -17,6 +17,7 @@
 #include "world_input.h"
 #include "worldtool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -108,6 +109,9 @@ int run_import_tiled(const std::string &source, const std::string &world, std::s
     inputs.push_back(source);
     for (const std::string &file : tiled_project_files(source))
         inputs.push_back(file);
+    // Every map reads the same two tilesets: each file is checked once.
+    std::sort(inputs.begin(), inputs.end());
+    inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
     for (const std::string &in : inputs)
         if (same_file(in.c_str(), world.c_str()) || same_place(in, world))
             return refuse(printable(world + ": is a file of the project being imported; name another world file"),
