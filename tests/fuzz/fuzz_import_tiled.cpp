@@ -268,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzz_expect(out_exists == out_existed && out_after == out_before, "a refused import changed its output");
     }
     std::vector<std::string> after = listing(PROJECT);
-    if (status == EXIT_DONE && !out_existed && a.out.compare(0, std::strlen(PROJECT) + 1, std::string(PROJECT) + "/") == 0)
+    bool out_in_project = a.out.compare(0, std::strlen(PROJECT) + 1, std::string(PROJECT) + "/") == 0;
+    if (status == EXIT_DONE && !out_existed && out_in_project)
         after.erase(std::remove(after.begin(), after.end(), a.out), after.end());
     fuzz_expect(after == before, "the import left the project folder changed");
     return 0;

@@ -412,7 +412,10 @@ TEST_F(TiledHostileTest, DeepNestingHugeFilesAndEndlessListsAreRefusedCheaply) {
         {"9 tilesets", [&] { tmx_edit("room-10", "<layer", tilesets + "<layer"); },
          "project/room-10.tmx: holds more than 8 tilesets"},
         {"a name of 100000 characters and a new line",
-         [] { tmx_edit("room-10", "name=\"cells\"", "name=\"" + std::string(100000, 'c') + "&#10;\""); tmx_edit("room-10", "width=\"32\" height=\"16\">", "width=\"33\" height=\"16\">"); },
+         [] {
+             tmx_edit("room-10", "name=\"cells\"", "name=\"" + std::string(100000, 'c') + "&#10;\"");
+             tmx_edit("room-10", "width=\"32\" height=\"16\">", "width=\"33\" height=\"16\">");
+         },
          "project/room-10.tmx: layer 'cccccccccccccccccccccccccccccccccccccccccccccccc...' is not 32 x 16 cells"},
     };
     for (const Spoil &c : spoils) {

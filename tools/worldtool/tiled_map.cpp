@@ -32,7 +32,9 @@ static std::string read_fault(int error) {
     case ENOENT: return "is missing";
     case EISDIR: return "is a folder, not a file";
     case EINVAL: return "is not a regular file (a pipe, a device or a socket)";
-    case EFBIG: return "holds more than " + std::to_string(TILED_FILE_LIMIT >> 10) + " KiB; no file of a room's project is that large";
+    case EFBIG:
+        return "holds more than " + std::to_string(TILED_FILE_LIMIT >> 10) +
+               " KiB; no file of a room's project is that large";
     default: return std::string("cannot be read: ") + std::strerror(error);
     }
 }

@@ -97,7 +97,8 @@ static bool room_tilesets(const MapDoc &doc, GidRanges &g, std::string &fault) {
             g.monsters_first = ts.firstgid;
             g.monsters_count = ts.tilecount;
         } else {
-            fault = "uses a second tileset '" + tiled_quoted(ts.name) + "'; a room's cells come from " + tiles + ".tsx only";
+            fault = "uses a second tileset '" + tiled_quoted(ts.name) + "'; a room's cells come from " + tiles +
+                    ".tsx only";
             return false;
         }
     }

@@ -109,7 +109,8 @@ static bool tmx_layer_data(TmxReading &r, pugi::xml_node layer, MapLayer &out, c
     }
     size_t n = 0;
     for (pugi::xml_node t : data.children("tile"))
-        out.gids.push_back((uint32_t)tmx_whole(r, t, "gid", 0, 0, TILED_GID_MAX, where + ": tile " + std::to_string(++n)));
+        out.gids.push_back(
+            (uint32_t)tmx_whole(r, t, "gid", 0, 0, TILED_GID_MAX, where + ": tile " + std::to_string(++n)));
     return true;
 }
 
@@ -156,7 +157,8 @@ static bool tmx_layer(TmxReading &r, pugi::xml_node node, const std::string &tag
                       std::string &fault) {
     MapLayer layer;
     layer.name = node.attribute("name").as_string();
-    std::string where = layer.name.empty() ? "layer " + std::to_string(number) : "layer '" + tiled_quoted(layer.name) + "'";
+    std::string where =
+        layer.name.empty() ? "layer " + std::to_string(number) : "layer '" + tiled_quoted(layer.name) + "'";
     layer.kind = tag == "layer"         ? LAYER_TILES
                  : tag == "objectgroup" ? LAYER_OBJECTS
                  : tag == "imagelayer"  ? LAYER_IMAGE
