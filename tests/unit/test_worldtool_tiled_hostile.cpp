@@ -417,6 +417,12 @@ TEST_F(TiledHostileTest, DeepNestingHugeFilesAndEndlessListsAreRefusedCheaply) {
              tmx_edit("room-10", "width=\"32\" height=\"16\">", "width=\"33\" height=\"16\">");
          },
          "project/room-10.tmx: layer 'cccccccccccccccccccccccccccccccccccccccccccccccc...' is not 32 x 16 cells"},
+        {"a name with a new line in it",
+         [] {
+             tmx_edit("room-10", "name=\"cells\"", "name=\"two&#10;lines\"");
+             tmx_edit("room-10", "width=\"32\" height=\"16\">", "width=\"33\" height=\"16\">");
+         },
+         "project/room-10.tmx: layer 'two\\x0Alines' is not 32 x 16 cells"},
     };
     for (const Spoil &c : spoils) {
         SCOPED_TRACE(c.what);
