@@ -15,7 +15,8 @@ Writes the seed corpus of the fuzz targets into tests/fuzz/corpus:
                projects, and single maps as exported and as Tiled saves them
                again (JSON, base64 plain, zlib and gzip, tilesets embedded),
                a tileset as JSON, a shared tileset and a map outside the
-               folder, outputs named like project files.
+               folder, outputs named like project files; beside them the
+               small inputs a fuzzing run found (their SHA-1 as name), kept.
 
   tests/fuzz/make_corpus.py --sample-tool build/make-sample-data \
       --worldtool build/worldtool [--tiled tiled]
@@ -26,6 +27,7 @@ import glob
 import gzip
 import os
 import random
+import re
 import shutil
 import subprocess
 import tempfile
@@ -104,7 +106,7 @@ def reencoded(tmx, compression):
     end = text.index("</data>", start)
     gids = [int(v) for v in text[start:end].replace("\n", "").split(",")]
     raw = b"".join(g.to_bytes(4, "little") for g in gids)
-    raw = {"": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw)}[compression]
+    raw = {"": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw, mtime=0)}[compression]
     attrs = 'encoding="base64"' + (' compression="%s"' % compression if compression else "")
     return (text[:start - len('<data encoding="csv">')] + "<data %s>" % attrs + base64.b64encode(raw).decode() +
             text[end:]).encode()
@@ -112,8 +114,12 @@ def reencoded(tmx, compression):
 
 def import_tiled_seeds(args, out):
     seeds_dir = os.path.join(out, "import_tiled")
-    shutil.rmtree(seeds_dir, ignore_errors=True)
-    os.makedirs(seeds_dir)
+    os.makedirs(seeds_dir, exist_ok=True)
+    # The seeds are written afresh; inputs a fuzzing run found and kept
+    # (named by their SHA-1, as libFuzzer names them) stay.
+    for name in os.listdir(seeds_dir):
+        if not re.fullmatch("[0-9a-f]{40}", name):
+            os.remove(os.path.join(seeds_dir, name))
     seeds = {"base-project": b"", "out-world-world": b"@out world.world\n", "out-tiles-png": b"@out tiles.png\n",
              "out-beside": b"@out world.rom\n", "through-world": b"@world\n"}
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
