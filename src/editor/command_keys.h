@@ -11,5 +11,5 @@ int command_keys();
 // redoes.
 bool shift_held();
 
-// Either Ctrl key held: the undo keys.
-bool control_held();
+// control_held(), alt_held() and the plain keys.
+#include "editor/modifier_keys.h"

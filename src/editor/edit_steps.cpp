@@ -13,6 +13,7 @@
 #include "editor/document.h"
 #include "editor/main_loop.h"
 #include "host/host.h"
+#include "monsters/placement_give_up.h"
 #include "monsters/wizard.h"
 #include "world/undo_history.h"
 #include "world/world.h"
@@ -61,18 +62,10 @@ static void show_room(int room) {
         rom_location = (uint32_t)room * ROOM_BLOCK;
 }
 
-// States 2 to 8: the placement is half written; a step back now would
-// leave its record to steps that no longer know their slot.
-static bool placement_half_done() { return placement_state >= PLACEMENT_AWAITS_FIRST_BOUNDARY; }
-
 bool undo_step() {
-    if (placement_half_done())
-        return false;
-    if (placement_state == PLACEMENT_AWAITS_START) {
-        // What KEY_M did is still only the raised count: take that back.
-        give_up_placement(false);
+    // A placement under way is given up whole: the world as before its M.
+    if (give_up_whole_placement())
         return true;
-    }
     // An armed mark is dropped; what X stored is closed as a step and goes
     // back with it.
     tool_mode = TOOL_PAINT;
@@ -87,7 +80,7 @@ bool undo_step() {
 }
 
 bool redo_step() {
-    if (placement_half_done() || placement_state == PLACEMENT_AWAITS_START)
+    if (placement_state != PLACEMENT_NONE)
         return false;
     tool_mode = TOOL_PAINT;
     // A change not yet closed is a new step, which drops what could be
@@ -121,4 +114,11 @@ int undo_keys() {
         return STEP_DRAW_STRIPS;
     }
     return 0;
+}
+
+int placement_undo_key() {
+    if (placement_allows_editing() || !control_held() || !host_key(KEY_Z) || shift_held())
+        return 0;
+    give_up_whole_placement();
+    return STEP_DRAW_STRIPS;
 }

@@ -14,12 +14,18 @@
 // loop goes to after one of them acted, or 0 when neither is held.
 int undo_keys();
 
-// Ctrl+Z: takes the newest step back and shows its room; in placement state
-// 1 it takes back the KEY_M instead.  Refused (nothing happens) in states
-// 2 to 8.  False when there was nothing to take back.
+// Ctrl+Z: takes the newest step back and shows its room; during a
+// placement (states 1 to 8) it gives the whole placement up instead, the
+// world as before its KEY_M.  False when there was nothing to take back.
 bool undo_step();
-// Ctrl+Y: does the next undone step again and shows its room.
+// Ctrl+Y: does the next undone step again and shows its room; nothing
+// during a placement.
 bool redo_step();
+
+// Ctrl+Z while the wizard holds the loop (states 2 to 8), looked at after
+// every pass wait: gives the placement up and returns the step the loop
+// goes to; 0 in any other state or without the key.
+int placement_undo_key();
 
 // Records whatever changed since the last step as one step now.
 void close_step();

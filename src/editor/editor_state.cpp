@@ -11,12 +11,17 @@
 
 #include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
+#include "editor/area_tools.h"
 #include "editor/document.h"
 #include "editor/main_loop.h"
 #include "editor/map_panel.h"
+#include "editor/modifier_keys.h"
 #include "editor/recovery.h"
+#include "editor/room_clipboard.h"
+#include "editor/room_travel.h"
 #include "editor/strips.h"
 #include "editor/text_entry.h"
+#include "editor/tile_picker.h"
 #include "editor/window_title.h"
 #include "monsters/wizard.h"
 #include "screen/prompt_line.h"
@@ -57,6 +62,11 @@ void reset_editor_state() {
     map_panel_state = MapPanelState{};
     strip_picking = StripPicking{};
     title_state = TitleState{};
+    area_tools = AreaTools{};
+    room_clipboard = RoomClipboard{};
+    eyedropper = Eyedropper{};
+    map_clicks = MapClicks{};
+    modifier_keys = ModifierKeys{};
 
     // The history starts from the tables as they now stand, and the
     // document takes that start as its saved state.

@@ -175,6 +175,18 @@ SaveOutcome save_world_as(const char *given) {
     return SAVE_DONE;
 }
 
+// Ctrl+S: the world to its own file with no entry, as S then Enter saves
+// it (100 ms after); without one, the S entry.
+void save_world_at_once() {
+    if (!document_path()[0]) {
+        save_world();
+        return;
+    }
+    SaveOutcome outcome = save_world_as(document_path());
+    host_rest(FILE_WAIT_MS);
+    after_entry(outcome == SAVE_FAILED);
+}
+
 // The world from `path`; its name becomes the document's.  A placement
 // waiting for its start click is given up: its reserved slot and count have
 // just been replaced.

@@ -27,6 +27,10 @@ enum SaveOutcome {
 // through here.
 SaveOutcome save_world_as(const char *name);
 
+// Ctrl+S: the world to its own file at once, as S then Enter saves it (the
+// same questions and failures); with no such file, the S entry.
+void save_world_at_once();
+
 // What KEY_L does once the name is typed: the world from `path`, which
 // becomes the world's own file, a placement waiting for its start click
 // given up; a failure leaves the world as it was and says why on the prompt

@@ -20,13 +20,17 @@
 
 #include "canvas/painting.h"
 #include "canvas/palette_cycle.h"
+#include "editor/area_tools.h"
 #include "editor/command_keys.h"
 #include "editor/edit_steps.h"
 #include "editor/help_overlay.h"
 #include "editor/map_panel.h"
+#include "editor/modifier_keys.h"
 #include "editor/recovery.h"
+#include "editor/room_travel.h"
 #include "editor/room_view_step.h"
 #include "editor/strips.h"
+#include "editor/tile_picker.h"
 #include "editor/window_title.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
@@ -53,6 +57,8 @@ void after_pass_wait() {
     show_status();
     if (host_key(KEY_F1))
         show_help_overlay();
+    look_at_tool_buttons();
+    look_at_modifier_keys();
 }
 
 // ---------------------------------------------------------------------------
@@ -95,7 +101,8 @@ void run_pass() {
         }
         case STEP_WIZARD_KEYS: {
             bool placing = placement_awaits_keys();
-            if (placing && wizard_keys()) {
+            // Keys of a combination are none of the wizard's.
+            if (placing && !combination_held() && wizard_keys()) {
                 loop_state.entry = STEP_DRAW_STRIPS;
                 return;
             }
@@ -108,9 +115,19 @@ void run_pass() {
         case STEP_PASS_WAIT:
             pass_wait();
             after_pass_wait();
-            if (pick_from_strips()) {
+            if (int next = placement_undo_key()) {
+                loop_state.entry = next;
+                return;
+            }
+            // Both looks run in every pass: each keeps its button's state.
+            if (pick_from_strips() | pick_with_eyedropper()) {
                 prompt_line_after_command();
                 loop_state.entry = STEP_DRAW_STRIPS;
+                return;
+            }
+            if (pick_from_map()) {
+                prompt_line_after_command();
+                loop_state.entry = STEP_DRAW_MAP_PANEL;
                 return;
             }
             if (placement_awaits_keys()) {
@@ -132,6 +149,7 @@ void run_pass() {
             }
             if (next != STEP_NONE) {
                 prompt_line_after_command();
+                selection_after_command();
                 loop_state.entry = next;
                 return;
             }
@@ -139,8 +157,10 @@ void run_pass() {
             break;
         }
         case STEP_MOUSE_BUTTONS:
-            handle_mouse_buttons();
-            hand_over_start_click();
+            if (!take_tool_clicks()) {
+                handle_mouse_buttons();
+                hand_over_start_click();
+            }
             show_status();
             step = STEP_CYCLE_PALETTE;
             break;

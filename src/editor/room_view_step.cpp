@@ -1,7 +1,7 @@
 /*
  * The room view step: the current room's cells drawn onto the screen in
- * every pass, then the monster markers, the pointer clamping and the pointer
- * image, in the order each one relies on.
+ * every pass, then the monster markers, the selection's outline, the pointer
+ * clamping and the pointer image, in the order each one relies on.
  *
  * Only x 0..255, y 0..127 is redrawn, so everything the step draws is
  * clipped to that area: a 16 x 16 monster frame in column 31 or row 15, or a
@@ -11,6 +11,7 @@
 #include "room_view_step.h"
 
 #include "canvas/room_cells.h"
+#include "editor/area_tools.h"
 #include "canvas/room_view.h"
 #include "host/host.h"
 #include "monsters/clamping.h"
@@ -32,6 +33,8 @@ void draw_room_view() {
     // While a monster is placed the outline would only stand in the way.
     if (placement_state == PLACEMENT_NONE)
         draw_mark_outline_of(editor_screen, room_number());
+    // The selection's outline under the pointer.
+    draw_selection_outline();
     clamp_pointer();
     draw_pointer();
     set_clip_rect(editor_screen, 0, 0, PICTURE_W - 1, PICTURE_H - 1);

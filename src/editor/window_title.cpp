@@ -22,7 +22,7 @@
 
 enum { TITLE_SIZE = 200, MARK_TAG_SET = 32 };
 
-static const char EDITOR_NAME[] = "Room Editor";
+const char EDITOR_NAME[] = "Room Editor";
 
 TitleState title_state;
 
@@ -43,15 +43,22 @@ static void gather_title_facts(TitleFacts *f) {
     f->mark_tag = (int)room_slot(SLOT_MARK_TAG);
     f->mark_col = (int)room_slot(SLOT_MARK_COL);
     f->mark_row = (int)room_slot(SLOT_MARK_ROW);
+    f->over_room = host_pointer_over_room();
+    if (f->over_room) {
+        f->cell_col = cursor_col;
+        f->cell_row = cursor_row;
+        f->cell_value = (int)room_slot(cursor_row * ROOM_COLS + cursor_col);
+    }
 }
 
 // File, room, tile, frame, background, option, mark and the editor's name.
 // The file name ("untitled" before any save or load) is marked with "*"
 // while the world differs from what the last save or load left; the mark
-// reads "mark C,R" once one was clicked in the room, else "mark none".
+// reads "mark C,R" once one was clicked in the room, else "mark none"; over
+// the room view "cell C,R holds V" names the pointer's cell and its value.
 static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
     // The label keeps its first 63 characters, the "*" among them.
-    char label[64], mark[32];
+    char label[64], mark[32], cell[48] = "";
     size_t n = strnlen(f.name, sizeof label - 1);
     std::memcpy(label, f.name, n);
     if (f.unsaved && n < sizeof label - 1)
@@ -61,8 +68,10 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
         std::snprintf(mark, sizeof mark, "mark %d,%d", f.mark_col, f.mark_row);
     else
         std::snprintf(mark, sizeof mark, "mark none");
-    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s - %s",
-                  label, f.room, f.tile, f.frame, f.background, f.option, mark, EDITOR_NAME);
+    if (f.over_room)
+        std::snprintf(cell, sizeof cell, " - cell %d,%d holds %d", f.cell_col, f.cell_row, f.cell_value);
+    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s%s - %s",
+                  label, f.room, f.tile, f.frame, f.background, f.option, mark, cell, EDITOR_NAME);
 }
 
 // ---------------------------------------------------------------------------
@@ -81,3 +90,5 @@ void update_window_title() {
     format_title_facts(now, title, sizeof title);
     host_set_title(title);
 }
+
+void forget_window_title() { title_state.title_set = false; }

@@ -50,8 +50,14 @@ void host_close_display();
 // Non-zero while key `scancode` (KEY_Q, KEY_ENTER, ...) is held.
 int host_key(int scancode);
 
-// The latched mouse buttons: bit 0 left, bit 1 right.  Sampled together with
-// the pointer cell.
+// Non-zero while key `scancode` is held and went down while Ctrl or Alt
+// was held: a key of a combination, which the plain commands leave alone
+// even after Ctrl or Alt is let go (the host sees the order the keys came
+// in, also those that came during a wait).
+int host_key_in_combination(int scancode);
+
+// The latched mouse buttons: bit 0 left, bit 1 right, bit 2 middle.
+// Sampled together with the pointer cell.
 int host_buttons();
 
 // Takes in the pointer cell and buttons if the mouse has reported anything
@@ -73,7 +79,8 @@ extern int pointer_y;
 bool host_pointer_over_room();
 
 // The latched buttons wherever the pointer is on the picture (bit 0 left,
-// bit 1 right), for clicks on the strips.  Sampled with the pointer.
+// bit 1 right, bit 2 middle), for clicks on the strips.  Sampled with the
+// pointer.
 int host_picture_buttons();
 
 // The buttons (bit 0 left, bit 1 right) let go at least once, as taken in

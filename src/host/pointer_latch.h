@@ -14,9 +14,14 @@
  */
 #pragma once
 
-// The mouse buttons: bit 0 left, bit 1 right, bit 2 middle (reported, but
-// the editor counts only the first two).
-enum { BUTTON_LEFT = 1, BUTTON_RIGHT = 2, BUTTON_MIDDLE = 4, EDITOR_BUTTONS = BUTTON_LEFT | BUTTON_RIGHT };
+// The mouse buttons: bit 0 left, bit 1 right, bit 2 middle (the
+// eyedropper's).
+enum {
+    BUTTON_LEFT = 1,
+    BUTTON_RIGHT = 2,
+    BUTTON_MIDDLE = 4,
+    EDITOR_BUTTONS = BUTTON_LEFT | BUTTON_RIGHT | BUTTON_MIDDLE
+};
 
 // A fresh latch: nothing reported, nothing seen yet (the first sample takes
 // in the pointer), positions in window pixels of the picture at `scale`.

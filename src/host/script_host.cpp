@@ -43,6 +43,7 @@ struct ScriptHost {
     bool system_cursor_shown = false;
 
     bool key_down[KEY_MAX] = {};
+    bool key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
     std::deque<int> key_buffer;
     int held_by_read = -1;         // scan code held by the last readkey, until the next wait
     bool close_request = false;
@@ -133,8 +134,13 @@ void script_reset() {
 // ---------------------------------------------------------------------------
 
 void script_key(int scancode, bool down) {
-    if (scancode > 0 && scancode < KEY_MAX)
-        script.key_down[scancode] = down;
+    if (scancode <= 0 || scancode >= KEY_MAX)
+        return;
+    const bool *held = script.key_down;
+    if (down && !held[scancode])
+        script.key_in_combination[scancode] =
+            held[KEY_LCONTROL] || held[KEY_RCONTROL] || held[KEY_ALT] || held[KEY_ALTGR];
+    script.key_down[scancode] = down;
 }
 
 void script_release_all_keys() {
@@ -219,6 +225,11 @@ static void end_if_asked() {
 
 int host_key(int scancode) {
     return (scancode > 0 && scancode < KEY_MAX && script.key_down[scancode]) ? -1 : 0;
+}
+
+// Held, and went down while Ctrl or Alt was held.
+int host_key_in_combination(int scancode) {
+    return (host_key(scancode) && script.key_in_combination[scancode]) ? -1 : 0;
 }
 
 // The system's pointer would be shown off the room view, as the window's.

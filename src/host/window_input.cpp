@@ -26,6 +26,7 @@ enum { KEY_BUFFER_MAX = 64 }; // keys typed ahead of the reads, as Allegro kept
 struct WindowInput {
     std::deque<SDL_Event> arrived; // as it came, in order, not yet taken in
     char key_held[KEY_MAX] = {};
+    char key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
     std::deque<int> key_buffer;
     int cursor_shown = -1;         // what the window shows: -1 not yet set
     bool close_request = false;
@@ -55,7 +56,12 @@ static void take_in(const SDL_Event &e) {
         int code = editor_scancode(e.key.keysym.scancode);
         if (code == 0)
             break;
+        if (e.type == SDL_KEYDOWN && !input.key_held[code])
+            input.key_in_combination[code] = input.key_held[KEY_LCONTROL] || input.key_held[KEY_RCONTROL] ||
+                                             input.key_held[KEY_ALT] || input.key_held[KEY_ALTGR];
         input.key_held[code] = e.type == SDL_KEYDOWN;
+        if (e.type == SDL_KEYUP)
+            input.key_in_combination[code] = 0;
         // A held key's repeats go into the buffer too, as the keyboard's
         // own repeat did.
         if (e.type == SDL_KEYDOWN && input.key_buffer.size() < KEY_BUFFER_MAX)
@@ -167,6 +173,12 @@ int host_key(int scancode) {
     return (scancode > 0 && scancode < KEY_MAX && input.key_held[scancode]) ? -1 : 0;
 }
 
+// Held, and went down while Ctrl or Alt was held (in the order the events
+// came, also within a wait).
+int host_key_in_combination(int scancode) {
+    return (host_key(scancode) && input.key_in_combination[scancode]) ? -1 : 0;
+}
+
 // Presents first: the editor waits on the user, who must see the picture.
 int host_readkey() {
     end_if_asked();
@@ -189,6 +201,8 @@ void host_clear_keybuf() {
     input.key_buffer.clear();
     // A flush also forgets the keys that are held.
     for (char &k : input.key_held)
+        k = 0;
+    for (char &k : input.key_in_combination)
         k = 0;
 }
 

@@ -85,6 +85,9 @@ void start_placement() {
     if (count < 0 || count > MAX_MONSTERS - 1)
         return;
     placement_state = PLACEMENT_AWAITS_START;
+    wizard_state.count_before = count;
+    for (int f = 0; f < MONSTER_FIELDS; f++)
+        wizard_state.record_before[f] = monster_field(room, count + 1, f);
     monster_count[room] = count + 1;
     wizard_state.reserved_room = room;
     wizard_state.reserved_slot = count + 1;

@@ -17,6 +17,8 @@
  */
 #pragma once
 
+#include "world/world.h"
+
 // The start cell of the placement under way, as clicked.
 extern int anchor_col;
 extern int anchor_row;
@@ -49,10 +51,14 @@ void give_up_placement(bool count_replaced);
 // (after a question or an entry wrote over it); nothing in other states.
 void show_start_prompt_again();
 
-// The slot KEY_M reserved (1..8) and its room; 0 while none is.  Only this
-// module reads it; the start state assigns a fresh one.
+// The slot KEY_M reserved (1..8) and its room; 0 while none is.  And what
+// KEY_M found there, which giving the whole placement up puts back
+// (monsters/placement_give_up.h).  Only the wizard's modules read it; the
+// start state assigns a fresh one.
 struct WizardState {
     int reserved_room = 0;
     int reserved_slot = 0;
+    int count_before = 0;
+    int record_before[MONSTER_FIELDS] = {};
 };
 extern WizardState wizard_state;

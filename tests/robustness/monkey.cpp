@@ -561,6 +561,11 @@ void on_wait(int ms) {
             int r = rng.below(10);
             press(r < 4 ? KEY_Y : r < 8 ? KEY_N : pick_key(), hold_length());
         }
+        // A tile picker or world overview (Tab or F2 held as a typed key
+        // was read) stands until Esc.
+        if ((script_title.rfind("Tile picker", 0) == 0 || script_title.rfind("World overview", 0) == 0) &&
+            rng.chance(30))
+            press(KEY_ESC, hold_length());
         if (rng.chance(20))
             tick();
     }

@@ -138,8 +138,11 @@ void EditorTest::tap_in_next_pass(int scancode) {
     auto previous = script_on_wait;
     script_on_wait = [scancode, previous](int ms) {
         script_key(scancode, false);
-        script_on_wait = previous;
-        if (previous)
-            previous(ms);
+        // Assigning the hook destroys this closure and its captures: keep
+        // the earlier hook in a local first.
+        auto earlier = previous;
+        script_on_wait = earlier;
+        if (earlier)
+            earlier(ms);
     };
 }

@@ -75,13 +75,6 @@ void build_fixture_world() {
     cell_table[SLOT_RU] = -9;
 }
 
-// The tables through the editor's encoder.
-std::vector<unsigned char> world_bytes() {
-    std::vector<unsigned char> bytes(WORLD_FILE_SIZE);
-    encode_world(bytes.data());
-    return bytes;
-}
-
 void save_tables_as(const std::string &path) { ASSERT_TRUE(write_file(path, world_bytes())); }
 
 // Frees the picture.

@@ -43,8 +43,8 @@ void place_monster(int r, int k, int col, int row, int col1, int row1, int col2,
 // Saves the tables as a world file with the editor's own encoding.
 void save_tables_as(const std::string &path);
 
-// The bytes a world file holds for the tables now.
-std::vector<unsigned char> world_bytes();
+// world_bytes(): the bytes a world file holds for the tables now.
+#include "support/world_bytes.h"
 
 // A PNG read back: an 8-bit picture and its palette (components 0..63).
 struct PngPicture {

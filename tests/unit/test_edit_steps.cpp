@@ -48,6 +48,11 @@ class EditStepsTest : public WizardTest {
     }
 
   public: // the table cases below call these through a reference
+    void pass_once() { pass(); }
+    using WizardTest::click_at;
+    using WizardTest::hold_key_for_waits;
+    using WizardTest::press_m_for_a_pass;
+    using WizardTest::start_click_pass;
     void undo() { pass_holding({KEY_LCONTROL, KEY_Z}); }
     void redo() { pass_holding({KEY_RCONTROL, KEY_Y}); }
     void redo_with_shift() { pass_holding({KEY_LCONTROL, KEY_LSHIFT, KEY_Z}); }
@@ -220,15 +225,56 @@ TEST_F(EditStepsTest, ANewChangeAfterUndoDropsTheRedoSteps) {
 // Where undo is refused
 // ---------------------------------------------------------------------------
 
-TEST_F(EditStepsTest, UndoIsRefusedInPlacementStatesTwoToEight) {
+TEST_F(EditStepsTest, UndoInEveryPlacementStateGivesTheWholePlacementUp) {
+    // The steps that take a placement from state 1 to state 8, in order.
+    const std::function<void(EditStepsTest &)> to_next[] = {
+        [](EditStepsTest &t) { t.press_m_for_a_pass(); },
+        [](EditStepsTest &t) { t.click_at(10, 8, 2); t.start_click_pass(); },
+        [](EditStepsTest &t) { t.click_at(6, 8); t.pass_once(); },
+        [](EditStepsTest &t) { t.click_at(14, 8); t.pass_once(); },
+        [](EditStepsTest &t) { t.hold_key_for_waits(KEY_ENTER, 1); t.pass_once(); },
+        [](EditStepsTest &t) { t.hold_key_for_waits(KEY_ENTER, 1); t.pass_once(); },
+        [](EditStepsTest &t) { t.hold_key_for_waits(KEY_ENTER, 1); t.pass_once(); },
+        [](EditStepsTest &t) { t.hold_key_for_waits(KEY_L, 1); t.pass_once(); },
+    };
+    // A monster already placed in the slot the clear left: its fields come
+    // back too.
+    place_one();
+    clear_with(KEY_Y);
+    pass_until_idle();
+    stroke(1, {{1, 1}});
+    pass(); // the stroke closed as its step
+    for (int state = 1; state <= 8; state++) {
+        SCOPED_TRACE(state);
+        unsigned char before[WORLD_FILE_SIZE], after[WORLD_FILE_SIZE];
+        encode_world(before);
+        int steps = history_undo_steps();
+        for (int i = 0; i < state; i++)
+            to_next[i](*this);
+        ASSERT_EQ(placement_state, state);
+        undo();
+        EXPECT_EQ(placement_state, PLACEMENT_NONE);
+        EXPECT_TRUE(prompt_line_shows(editor_screen, "", 69) || state == 1);
+        pass_until_idle();
+        encode_world(after);
+        EXPECT_EQ(std::memcmp(before, after, WORLD_FILE_SIZE), 0) << "the world is not as before M";
+        EXPECT_EQ(history_undo_steps(), steps) << "giving up made a step";
+        EXPECT_EQ(cell_table[32 + 1], current_tile) << "the stroke before it stays";
+    }
+    // The next Ctrl+Z takes the stroke back; Ctrl+Y is refused meanwhile.
+    press_m_for_a_pass();
+    redo();
+    EXPECT_EQ(placement_state, PLACEMENT_AWAITS_START);
+    undo();
+    pass_until_idle();
+    undo();
+    EXPECT_EQ(cell_table[32 + 1], 0);
+}
+
+TEST_F(EditStepsTest, APlacementFinishedIsOneStepUndoTakesWhole) {
     stroke(1, {{1, 1}});
     reach_frame_keys(10, 8, 6, 8, 14, 8);
     ASSERT_EQ(placement_state, 4);
-    World during = world();
-    undo();
-    EXPECT_EQ(placement_state, 4);
-    EXPECT_TRUE(world() == during);
-    // The keys still finish the placement, and then undo takes all of it.
     for (int key : {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_R, KEY_2}) {
         hold_key_for_waits(key, 1);
         pass();

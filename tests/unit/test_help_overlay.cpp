@@ -139,3 +139,12 @@ TEST_F(EditorTest, HelpOpensInEveryStateOfThePlacement) {
     }
     placement_state = PLACEMENT_NONE;
 }
+
+TEST_F(EditorTest, HelpListsTheToolsKeys) {
+    const std::string text = help_text();
+    for (const char *key : {"Shift+click", "fill", "Ctrl+drag", "select", "Esc: unselect", "Ctrl+C/X/V",
+                            "paste at pointer", "Delete", "monster", "Ctrl+Shift+C/V", "whole room",
+                            "Tab", "Middle", "F2", "map mark", "Ctrl+S", "F11", "full screen",
+                            "Ctrl+Z: give it up"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+}

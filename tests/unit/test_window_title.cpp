@@ -1,7 +1,8 @@
 /*
  * The window title as the status line: it names the file, the room, the
  * tile and frame selected, the room's background colour, option and mark,
- * follows each of them as it changes, and is set only when it changes.
+ * and over the room view the pointer's cell and what it holds; it follows
+ * each of them as it changes, and is set only when it changes.
  */
 #include "support/editor_fixture.h"
 #include "support/entry_keys.h"
@@ -35,7 +36,7 @@ void keys_for_a_pass(EditorTest *, std::initializer_list<int> keys) {
 TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
     pass_until_idle();
     EXPECT_EQ(script_title, "untitled - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
-                            "mark none - Room Editor");
+                            "mark none - cell 0,0 holds 0 - Room Editor");
     struct Case {
         const char *what;
         std::function<void()> act;
@@ -43,17 +44,17 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
     };
     const Case cases[] = {
         {"a room to the right", [this] { keys_for_a_pass(this, {KEY_RIGHT}); },
-         "untitled - room 1 - tile 26 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled - room 1 - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"a room down", [this] { keys_for_a_pass(this, {KEY_DOWN}); },
-         "untitled - room 10 - tile 26 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled - room 10 - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the tile strip on", [this] { keys_for_a_pass(this, {KEY_A}); },
-         "untitled - room 10 - tile 27 - frame 0 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled - room 10 - tile 27 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the frames on by five", [this] { keys_for_a_pass(this, {KEY_T}); },
-         "untitled - room 10 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled - room 10 - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the background back", [this] { keys_for_a_pass(this, {KEY_LSHIFT, KEY_B}); },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"room option key 4", [this] { keys_for_a_pass(this, {KEY_4}); },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"a mark", [this] {
              script_pointer(7, 9);
              keys_for_a_pass(this, {KEY_X});
@@ -62,9 +63,9 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
              script_buttons(0);
              run_pass();
          },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - Room Editor"},
+         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - cell 7,9 holds 0 - Room Editor"},
         {"back to a room without a mark", [this] { keys_for_a_pass(this, {KEY_UP}); },
-         "untitled* - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - Room Editor"},
+         "untitled* - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 7,9 holds 0 - Room Editor"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,22 +80,44 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
 TEST_F(EditorTest, TitleIsSetOnlyWhenItChanges) {
     pass_until_idle();
     ASSERT_EQ(script_titles.size(), 1u);
-    // The first stroke marks the world changed: one set.
+    // The pointer on a cell: one set; the first stroke there marks the
+    // world changed: one more.
     script_pointer(3, 3);
-    script_buttons(1);
     pass();
     EXPECT_EQ(script_titles.size(), 2u);
+    script_buttons(1);
+    pass();
+    EXPECT_EQ(script_titles.size(), 3u);
     EXPECT_EQ(script_title.rfind("untitled* - ", 0), 0u) << script_title;
+    EXPECT_NE(script_title.find(" - cell 3,3 holds 26 - "), std::string::npos) << script_title;
     size_t sets = script_titles.size();
-    // Idle passes and more painting change nothing the title shows.
+    // Idle passes and more painting in the cell change nothing the title
+    // shows.
     for (int i = 0; i < 50; i++) {
-        script_pointer(3 + i % 20, 3);
+        script_pointer(3, 3);
         pass();
     }
     script_buttons(0);
     for (int i = 0; i < 10; i++)
         pass();
     EXPECT_EQ(script_titles.size(), sets);
+    // The pointer moved over painted cells: one set per cell.
+    for (int col = 4; col <= 8; col++)
+        room_slot(3 * ROOM_COLS + col) = 26;
+    for (int col = 4; col <= 8; col++) {
+        script_pointer(col, 3);
+        pass();
+        EXPECT_NE(script_title.find(" - cell " + std::to_string(col) + ",3 holds 26 - "), std::string::npos)
+            << script_title;
+    }
+    EXPECT_EQ(script_titles.size(), sets + 5);
+    // Off the room view the cell is left out.
+    script_pointer_pixel(300, 200);
+    pass();
+    EXPECT_NE(script_title.find(" - mark none - Room Editor"), std::string::npos) << script_title;
+    script_pointer(3, 3);
+    pass();
+    sets = script_titles.size();
     // A held strip key: one set per step, none between.
     script_key(KEY_A, true);
     for (int i = 0; i < 9; i++)
@@ -130,7 +153,7 @@ TEST_F(EditorTest, TitleNamesTheFileSavedAndMarksChangesSinceThen) {
     script_release_all_keys();
     pass();
     EXPECT_EQ(script_title, "castle.rom - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
-                            "mark none - Room Editor");
+                            "mark none - cell 3,3 holds 26 - Room Editor");
     script_pointer(4, 3);
     script_buttons(1);
     pass();
