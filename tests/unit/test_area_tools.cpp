@@ -222,7 +222,9 @@ TEST_F(AreaToolsTest, ADragSelectsTheRectangleAndShowsItsOutline) {
     EXPECT_EQ(area_tools.selection.row0, 2);
     EXPECT_EQ(area_tools.selection.col1, 9);
     EXPECT_EQ(area_tools.selection.row1, 6);
-    // The outline: the rectangle's edge pixels, light and dark by turns.
+    // The outline: the rectangle's edge pixels, light and dark by turns
+    // (the pointer, drawn over it, moved away).
+    script_pointer(20, 12);
     pass();
     EXPECT_EQ(pixel(4 * 8, 2 * 8), 14);
     EXPECT_EQ(pixel(4 * 8 + 1, 2 * 8), 0);
