@@ -1252,7 +1252,7 @@ static bool write_sample_file(const std::string &name, const std::string &path, 
     if (name == "rope.dat")
         return write_datafile(path, sample_panel_objects(), format);
     std::vector<unsigned char> bytes = sample_default_name();
-    return write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_LINK);
+    return write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK);
 }
 
 // Whether `path` exists and was last changed at or after `made`.
@@ -1281,7 +1281,7 @@ std::string update_sample_data(const std::string &dir, DatFormat format, const t
             continue;
         }
         if (!write_sample_file(name, path, format))
-            return "cannot write " + path;
+            return "cannot write " + path + ": " + file_fault_reason(file_fault);
     }
     return "";
 }

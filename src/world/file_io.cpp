@@ -479,7 +479,8 @@ static int write_whole_file(const char *path, const unsigned char *bytes, size_t
         return EISDIR;
 
     struct stat st;
-    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && links != WRITE_REPLACING_LINK) {
+    bool replacing = links == WRITE_REPLACING_LINK || links == WRITE_REPLACING_ANY_LINK;
+    if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && !replacing) {
         char real[PATH_MAX];
         if (realpath(path, real)) {
             if (links == WRITE_THROUGH_LINK_IN_FOLDER &&
@@ -501,12 +502,15 @@ static int write_whole_file(const char *path, const unsigned char *bytes, size_t
         int error = check_writable(target, st);
         if (error != 0)
             return error;
-        if (st.st_nlink > 1)
+        if (st.st_nlink > 1 && links != WRITE_REPLACING_ANY_LINK)
             return write_in_place(target, bytes, n);
     }
     bool refused = false;
     int error = write_by_rename(target, exists ? &st : nullptr, bytes, n, refused);
-    if (error != 0 && refused && exists)
+    // In place only where that reaches no other name: a hard-linked file
+    // that must get a file of its own is refused instead.
+    bool own_file = !exists || st.st_nlink == 1 || links != WRITE_REPLACING_ANY_LINK;
+    if (error != 0 && refused && exists && own_file)
         return write_in_place(target, bytes, n);
     return error;
 }
@@ -577,5 +581,16 @@ const char *file_fault_words(int fault) {
     case ENFILE: return "out of memory";
     case EEXIST: return "name taken";
     default: return "system error";
+    }
+}
+
+// The system's words where there are some; a FileFault has none.
+std::string file_fault_reason(int fault) {
+    switch (fault) {
+    case FILE_FAULT_READ_ONLY: return "it is read-only";
+    case FILE_FAULT_NOT_REGULAR: return "it is not a regular file (a device, a pipe or a socket)";
+    case FILE_FAULT_LINK_ELSEWHERE: return "it is a link leading out of its folder";
+    case FILE_FAULT_NO_NAME: return "no file name";
+    default: return std::strerror(fault);
     }
 }

@@ -44,6 +44,10 @@ enum WriteLinks {
     WRITE_THROUGH_LINK,           // the file the link names gets the bytes
     WRITE_THROUGH_LINK_IN_FOLDER, // only if that file is in the link's folder
     WRITE_REPLACING_LINK,         // the link itself is replaced by the file
+    // The path gets a file of its own: a symbolic link or a hard link there
+    // is replaced, never written through (what the tools' outputs need, so
+    // a link planted in an output folder cannot reach another file).
+    WRITE_REPLACING_ANY_LINK,
 };
 
 // Failures of a safe write that are no errno value (errno values are
@@ -75,6 +79,10 @@ int write_file_safely_apart(const char *path, const unsigned char *bytes, size_t
 // A word or two for a failure (an errno value or a FileFault), short enough
 // for the prompt line (13 characters at most).
 const char *file_fault_words(int fault);
+
+// The reason for a failure in a few words for a tool's message: the
+// system's text for an errno value, words of its own for a FileFault.
+std::string file_fault_reason(int fault);
 
 // The absolute path a write through links would reach: the file a link
 // names (every link followed), or the path itself in its real folder; ""

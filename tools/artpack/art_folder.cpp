@@ -175,8 +175,8 @@ ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
         list_datafile(join(data_dir, FILE_NAMES[f]), listing);
     std::string path = join(art_dir, "listing.txt");
     if (!write_file_safely(path.c_str(), (const unsigned char *)listing.data(), listing.size(),
-                           WRITE_REPLACING_LINK))
-        return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
+                           WRITE_REPLACING_ANY_LINK))
+        return io_failed(path, "cannot write: " + file_fault_reason(file_fault));
     return ArtOutcome{};
 }
 
@@ -386,8 +386,8 @@ ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
     for (int f = 0; f < 3; f++) {
         std::string path = join(out_dir, FILE_NAMES[f]);
         std::vector<unsigned char> bytes = datafile_bytes(files[f], DatFormat{false, compressed});
-        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_LINK))
-            return io_failed(path, std::string("cannot write: ") + std::strerror(errno));
+        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK))
+            return io_failed(path, "cannot write: " + file_fault_reason(file_fault));
     }
     // What the editor will say of them, said now.
     if (!start_datafile_library())

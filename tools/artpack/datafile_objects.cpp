@@ -1,21 +1,18 @@
 /*
- * Taking datafiles apart.  The file is first walked by the editor's own
- * structure check, so the reading here can trust every size it meets.
+ * Taking datafiles apart.  The file is read once and its bytes walked by
+ * the editor's own structure check, so the reading here can trust every
+ * size it meets.
  */
 #include "datafile_objects.h"
 
 #include "assets/datafile_bytes.h"
 #include "assets/datafile_check.h"
 #include "assets/object_payloads.h"
-#include "world/file_io.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
 enum {
-    MAX_FILE_BYTES = 64 << 20,
     PALETTE_BYTES = 1024, // 256 x (r, g, b, pad)
     OLD_FONT_FIRST = 32,  // the pre-3.0 fonts hold characters 32..126
     OLD_FONT_GLYPHS = 95,
@@ -207,12 +204,14 @@ void read_old_objects(Slice &s, std::vector<DatObject> &objects) {
 
 std::string read_datafile_objects(const std::string &path, std::vector<DatObject> &objects) {
     objects.clear();
-    std::string fault = check_datafile_file(path);
+    // Read once: the bytes checked are the bytes taken apart, so a file
+    // changed on the disk meanwhile cannot bring sizes the check never saw.
+    std::vector<unsigned char> bytes;
+    std::string fault = read_datafile_file(path, bytes);
+    if (fault.empty())
+        fault = check_datafile_bytes(bytes);
     if (!fault.empty())
         return fault;
-    std::vector<unsigned char> bytes;
-    if (!read_whole_file(path.c_str(), bytes, MAX_FILE_BYTES))
-        return std::string("cannot read: ") + std::strerror(errno);
     std::vector<unsigned char> body(bytes.begin() + 4, bytes.end());
     if (bytes[3] == '!')
         body = lzss_expand(bytes.data() + 4, bytes.size() - 4, (size_t)-1);

@@ -134,9 +134,9 @@ bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std:
         destroy_bitmap(out);
     if (!encoded)
         return false;
-    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_LINK)) {
+    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_ANY_LINK)) {
         err = path + ": cannot write it: " +
-              (file_fault > 0 ? std::strerror(file_fault) : file_fault_words(file_fault));
+              file_fault_reason(file_fault);
         return false;
     }
     return true;

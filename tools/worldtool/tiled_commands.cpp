@@ -117,7 +117,7 @@ int run_import_tiled(const std::string &source, const std::string &world, std::s
             return refuse(printable(world + ": is a file of the project being imported; name another world file"),
                           err);
     int error = 0;
-    if (!write_world_image(world.c_str(), image, &error, WRITE_REPLACING_LINK))
+    if (!write_world_image(world.c_str(), image, &error, WRITE_REPLACING_ANY_LINK))
         return refuse(printable(world + ": cannot write it: " + tiled_write_fault(error)), err);
     return EXIT_DONE;
 }
