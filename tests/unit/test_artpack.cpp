@@ -58,12 +58,26 @@ void write_png(const std::string &path, int w, int h, int type, int depth) {
     std::fclose(f);
 }
 
-// An 8-bit paletted image of w x h in colour `c`.
+// The 8-bit colours of the sample palette, so that images of its indices
+// show its colours (pack maps pixels by colour).
+std::vector<unsigned char> sample_palette_8bit() {
+    std::vector<DatObject> tiles = sample_tile_objects();
+    std::vector<unsigned char> rgb8;
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++) {
+            unsigned char c6 = tiles[297].bytes[i * 3 + c];
+            rgb8.push_back((unsigned char)(c6 << 2 | c6 >> 4));
+        }
+    return rgb8;
+}
+
+// An 8-bit paletted image of w x h in colour `c` of the sample palette.
 void write_indexed(const std::string &path, int w, int h, int c) {
     IndexedImage img;
     img.w = w;
     img.h = h;
     img.pixels.assign((size_t)w * h, (unsigned char)c);
+    img.palette = sample_palette_8bit();
     ASSERT_EQ(write_indexed_png(path, img), "");
 }
 
@@ -203,14 +217,20 @@ TEST_F(ArtpackTest, RefusesBadInputsWithOneLine) {
     };
     std::string art = at("art");
     const Case cases[] = {
-        {"an RGB image",
+        {"an RGB image of a colour not in the palette",
          [&] { write_png(art + "/pointer.png", 8, 8, PNG_COLOR_TYPE_RGB, 8); },
          {"--base", sample},
-         "artpack: ART/pointer.png: not an 8-bit paletted image (RGB, 8 bits a channel)\n"},
+         "artpack: ART/pointer.png: pixel (0, 0) is #111111, not a colour of the palette\n"},
+        {"a grey image",
+         [&] { write_png(art + "/pointer.png", 8, 8, PNG_COLOR_TYPE_GRAY, 8); },
+         {"--base", sample},
+         "artpack: ART/pointer.png: not an 8-bit paletted, RGB or RGBA image (grey, 8 bits a "
+         "channel)\n"},
         {"a 4-bit paletted image",
          [&] { write_png(art + "/panel-33.png", 8, 8, PNG_COLOR_TYPE_PALETTE, 4); },
          {"--base", sample},
-         "artpack: ART/panel-33.png: not an 8-bit paletted image (paletted, 4 bits a pixel)\n"},
+         "artpack: ART/panel-33.png: not an 8-bit paletted, RGB or RGBA image (paletted, 4 bits "
+         "a pixel)\n"},
         {"a sheet of part cells",
          [&] { write_indexed(art + "/tiles.png", 20, 16, 3); },
          {"--base", sample},

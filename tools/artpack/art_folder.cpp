@@ -8,6 +8,8 @@
  */
 #include "art_folder.h"
 
+#include "colour_map.h"
+#include "common/tool_outputs.h"
 #include "datafile_objects.h"
 #include "sheets.h"
 
@@ -15,6 +17,7 @@
 #include "world/file_io.h"
 
 #include <filesystem>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +37,24 @@ enum {
     TILE_FILE_OBJECTS = TILE_PALETTE_ENTRY + 1,
     PANEL_FILE_OBJECTS = 43,
     PALETTE_SWATCH = 16, // palette.png: 16 x 16 pixels, one of each colour
+    PALETTE_COLOURS = 256,
+    COMPONENT_SHIFT = 2, // 8-bit components to the palette's 6-bit ones
+    // The largest image: what a datafile bitmap's 16-bit sides hold, and
+    // far more pixels than any pointer or panel image needs.
+    BITMAP_SIDE_MAX = 65535,
+    IMAGE_PIXEL_MAX = 1 << 24,
+    SHEET_SIDE_CELLS = 256,
 };
+
+// The largest sheets: 256 cells a side, more than all of a sheet's
+// entries in one row or one column.
+const PngSizeLimit TILE_SHEET_LIMIT = {SHEET_SIDE_CELLS * TILE_CELL, SHEET_SIDE_CELLS * TILE_CELL,
+                                       (long long)SHEET_SIDE_CELLS * TILE_CELL * SHEET_SIDE_CELLS *
+                                           TILE_CELL};
+const PngSizeLimit MONSTER_SHEET_LIMIT = {
+    SHEET_SIDE_CELLS * MONSTER_CELL, SHEET_SIDE_CELLS * MONSTER_CELL,
+    (long long)SHEET_SIDE_CELLS * MONSTER_CELL * SHEET_SIDE_CELLS * MONSTER_CELL};
+const PngSizeLimit IMAGE_LIMIT = {BITMAP_SIDE_MAX, BITMAP_SIDE_MAX, IMAGE_PIXEL_MAX};
 
 const int PANEL_ENTRIES[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42};
 const char *const FILE_NAMES[3] = {"qordata.dat", "monsters.dat", "rope.dat"};
@@ -85,11 +105,10 @@ std::string entry_bitmap(const Objects &objects, int entry, int &w, int &h,
 
 } // namespace
 
-ArtOutcome list_datafile(const std::string &path, std::string &out) {
-    Objects objects;
-    std::string fault = read_datafile_objects(path, objects);
-    if (!fault.empty())
-        return refused(path, fault);
+namespace {
+
+// The listing of one file's objects, headed by its path.
+void list_objects(const std::string &path, const Objects &objects, std::string &out) {
     out += path + "\n";
     char line[160];
     for (size_t e = 0; e < objects.size(); e++) {
@@ -98,10 +117,20 @@ ArtOutcome list_datafile(const std::string &path, std::string &out) {
                       describe_object(o).c_str(), o.bytes.size(), property_of(o, "NAME").c_str());
         out += line;
     }
+}
+
+} // namespace
+
+ArtOutcome list_datafile(const std::string &path, std::string &out) {
+    Objects objects;
+    std::string fault = read_datafile_objects(path, objects);
+    if (!fault.empty())
+        return refused(path, fault);
+    list_objects(path, objects, out);
     return ArtOutcome{};
 }
 
-ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
+ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir, bool force) {
     Objects files[3];
     for (int f = 0; f < 3; f++) {
         std::string path = join(data_dir, FILE_NAMES[f]);
@@ -165,18 +194,24 @@ ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
         images.push_back({panel_image(e), panel});
     }
 
+    // Every file made before any is written, so that a refusal writes none.
+    ToolOutputs outputs;
     for (const auto &image : images) {
-        std::string path = join(art_dir, image.first);
-        if (!(fault = write_indexed_png(path, image.second)).empty())
-            return io_failed(path, fault);
+        ToolOutput o{join(art_dir, image.first), {}};
+        if (!(fault = encode_indexed_png(image.second, o.bytes)).empty())
+            return io_failed(o.path, fault);
+        outputs.push_back(o);
     }
     std::string listing;
     for (int f = 0; f < 3; f++)
-        list_datafile(join(data_dir, FILE_NAMES[f]), listing);
-    std::string path = join(art_dir, "listing.txt");
-    if (!write_file_safely(path.c_str(), (const unsigned char *)listing.data(), listing.size(),
-                           WRITE_REPLACING_ANY_LINK))
-        return io_failed(path, "cannot write: " + file_fault_reason(file_fault));
+        list_objects(join(data_dir, FILE_NAMES[f]), files[f], listing);
+    outputs.push_back({join(art_dir, "listing.txt"), {listing.begin(), listing.end()}});
+
+    std::string replaced = force ? "" : first_replaced_file(outputs);
+    if (!replaced.empty())
+        return ArtOutcome{2, replace_refusal(replaced, "unpack")};
+    if (!(fault = write_outputs(outputs)).empty())
+        return ArtOutcome{2, fault};
     return ArtOutcome{};
 }
 
@@ -186,22 +221,102 @@ ArtOutcome unpack_art(const std::string &data_dir, const std::string &art_dir) {
 
 namespace {
 
-// The images of one art folder, read as they are needed.
+// The images of one art folder, read as they are needed and mapped by
+// colour to the game palette.
 struct ArtFolder {
     std::string dir;
     bool base = false; // entries without an image are kept, not blank
+    PaletteByColour palette;
 
-    // Reads image `name`; *present false (and "") when it is missing and a
-    // base is given; otherwise "" or the fault.
-    std::string image(const std::string &name, IndexedImage &img, bool *present) const {
+    // Reads image `name` no larger than `limit`; *present false (and "")
+    // when it is missing and a base is given; otherwise "" or the fault.
+    std::string colours(const std::string &name, const PngSizeLimit &limit, ColourImage &img,
+                        bool *present) const {
         std::string path = join(dir, name);
         *present = exists(path);
         if (!*present)
             return base ? ""
                         : "missing (give --base DIR to keep the entries of existing datafiles)";
-        return read_indexed_png(path, img);
+        return read_colour_png(path, img, limit);
+    }
+
+    // Reads image `name` as game palette entries; `hint` gives, for an
+    // image of w x h, the base's entry at each pixel (empty for none).
+    std::string image(const std::string &name, const PngSizeLimit &limit,
+                      const std::function<std::vector<int>(int, int)> &hint, IndexedImage &img,
+                      bool *present) const {
+        ColourImage read;
+        std::string fault = colours(name, limit, read, present);
+        if (!fault.empty() || !*present)
+            return fault;
+        return map_to_palette(read, palette, base ? hint(read.w, read.h) : std::vector<int>(), img);
     }
 };
+
+// The entry a bitmap object has at each pixel of a w x h image (-1 outside
+// it); empty when it is no 8-bit bitmap.
+std::vector<int> entry_hint(const Objects &objects, size_t entry, int w, int h) {
+    int bw = 0, bh = 0;
+    std::vector<unsigned char> px;
+    if (entry >= objects.size() || !bitmap_of_object(objects[entry], bw, bh, px))
+        return {};
+    std::vector<int> hint((size_t)w * h, -1);
+    for (int y = 0; y < h && y < bh; y++)
+        for (int x = 0; x < w && x < bw; x++)
+            hint[(size_t)y * w + x] = px[(size_t)y * bw + x];
+    return hint;
+}
+
+// The same for a sheet of `cell` cells whose cell k stands for entry
+// first + k.
+std::vector<int> sheet_hint(const Objects &objects, size_t first, int cell, int w, int h) {
+    std::vector<int> hint((size_t)w * h, -1);
+    int columns = w / cell;
+    if (columns == 0)
+        return hint;
+    for (int r = 0; r < h / cell; r++)
+        for (int c = 0; c < columns; c++) {
+            std::vector<int> one = entry_hint(objects, first + (size_t)r * columns + c, cell, cell);
+            if (one.empty())
+                continue;
+            for (int y = 0; y < cell; y++)
+                for (int x = 0; x < cell; x++)
+                    hint[(size_t)(r * cell + y) * w + c * cell + x] = one[(size_t)y * cell + x];
+        }
+    return hint;
+}
+
+// The game palette, 6-bit: palette.png's colours where it is there (the
+// swatch unpack writes: pixel i is colour i, however a paint program
+// ordered the image's own palette; any other size: the image's palette),
+// else the base's entry 297.  `*from_image` tells which.
+std::string game_palette(const ArtFolder &art, const Objects &tiles, std::vector<unsigned char> &rgb,
+                         bool *from_image) {
+    ColourImage img;
+    std::string fault = art.colours("palette.png", IMAGE_LIMIT, img, from_image);
+    if (!fault.empty())
+        return fault;
+    rgb.assign(PALETTE_COLOURS * 3, 0);
+    if (!*from_image) {
+        if (!palette_of_object(tiles[TILE_PALETTE_ENTRY], rgb))
+            return "missing, and entry 297 of the base is no palette";
+        return "";
+    }
+    if (img.w == PALETTE_SWATCH && img.h == PALETTE_SWATCH) {
+        for (int i = 0; i < PALETTE_COLOURS; i++) {
+            unsigned char rgba[4];
+            colour_at(img, i % PALETTE_SWATCH, i / PALETTE_SWATCH, rgba);
+            for (int c = 0; c < 3; c++)
+                rgb[i * 3 + c] = (unsigned char)(rgba[c] >> COMPONENT_SHIFT);
+        }
+        return "";
+    }
+    if (!img.paletted)
+        return "an RGB palette image must be the 16 x 16 swatch unpack writes, one pixel a colour";
+    for (size_t i = 0; i < img.palette.size() && i < rgb.size(); i++)
+        rgb[i] = (unsigned char)(img.palette[i] >> COMPONENT_SHIFT);
+    return "";
+}
 
 // The properties an entry had, so that its name survives.
 Properties properties_at(const Objects &objects, size_t entry) {
@@ -253,8 +368,9 @@ std::string numbered(const char *what, int n) {
     return s;
 }
 
-// qordata.dat: pointer, tiles, palette.
-ArtOutcome pack_tiles(const ArtFolder &art, Objects &objects) {
+// qordata.dat: pointer, tiles, palette; the palette also becomes the one
+// every image is mapped to.
+ArtOutcome pack_tiles(ArtFolder &art, Objects &objects) {
     if (!art.base) {
         objects.clear();
         objects.push_back(blank_bitmap(TILE_CELL, TILE_CELL, "POINTER"));
@@ -262,25 +378,26 @@ ArtOutcome pack_tiles(const ArtFolder &art, Objects &objects) {
             objects.push_back(blank_bitmap(TILE_CELL, TILE_CELL, numbered("TILE", e)));
         objects.push_back(blank_bitmap(1, 1, "PALETTE"));
     }
-    IndexedImage img;
+    std::vector<unsigned char> rgb;
     bool present = false;
-    std::string fault = art.image("palette.png", img, &present);
+    std::string fault = game_palette(art, objects, rgb, &present);
     if (!fault.empty())
         return refused(join(art.dir, "palette.png"), fault);
+    art.palette = palette_by_colour(rgb);
     if (present) {
-        std::vector<unsigned char> rgb(768, 0);
-        for (size_t i = 0; i < img.palette.size() && i < rgb.size(); i++)
-            rgb[i] = (unsigned char)(img.palette[i] >> 2);
         // The same colours keep the stored palette, pad bytes and all.
         std::vector<unsigned char> was;
         if (!palette_of_object(objects[TILE_PALETTE_ENTRY], was) || was != rgb)
             replace(objects, TILE_PALETTE_ENTRY, dat_palette(rgb));
     }
-    if (!(fault = art.image("pointer.png", img, &present)).empty())
+    IndexedImage img;
+    auto pointer_hint = [&](int w, int h) { return entry_hint(objects, POINTER_MARKER, w, h); };
+    if (!(fault = art.image("pointer.png", IMAGE_LIMIT, pointer_hint, img, &present)).empty())
         return refused(join(art.dir, "pointer.png"), fault);
     if (present)
         replace(objects, POINTER_MARKER, dat_bitmap(img.w, img.h, img.pixels));
-    if (!(fault = art.image("tiles.png", img, &present)).empty())
+    auto tile_hint = [&](int w, int h) { return sheet_hint(objects, FIRST_TILE, TILE_CELL, w, h); };
+    if (!(fault = art.image("tiles.png", TILE_SHEET_LIMIT, tile_hint, img, &present)).empty())
         return refused(join(art.dir, "tiles.png"), fault);
     if (present) {
         std::vector<Cell> cells;
@@ -304,7 +421,8 @@ ArtOutcome pack_monsters(const ArtFolder &art, const std::string &base_path, Obj
     IndexedImage img;
     bool present = false;
     std::string path = join(art.dir, "monsters.png");
-    std::string fault = art.image("monsters.png", img, &present);
+    auto frame_hint = [&](int w, int h) { return sheet_hint(objects, 0, MONSTER_CELL, w, h); };
+    std::string fault = art.image("monsters.png", MONSTER_SHEET_LIMIT, frame_hint, img, &present);
     if (!fault.empty())
         return refused(path, fault);
     if (!present)
@@ -342,7 +460,8 @@ ArtOutcome pack_panel(const ArtFolder &art, Objects &objects) {
         IndexedImage img;
         bool present = false;
         std::string name = panel_image(e);
-        std::string fault = art.image(name, img, &present);
+        auto panel_hint = [&](int w, int h) { return entry_hint(objects, (size_t)e, w, h); };
+        std::string fault = art.image(name, IMAGE_LIMIT, panel_hint, img, &present);
         if (!fault.empty())
             return refused(join(art.dir, name), fault);
         if (present)
@@ -355,7 +474,9 @@ ArtOutcome pack_panel(const ArtFolder &art, Objects &objects) {
 
 ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
                     const std::string &base_dir, bool compressed) {
-    ArtFolder art{art_dir, !base_dir.empty()};
+    ArtFolder art;
+    art.dir = art_dir;
+    art.base = !base_dir.empty();
     Objects files[3];
     if (art.base)
         for (int f = 0; f < 3; f++) {
@@ -383,18 +504,27 @@ ArtOutcome pack_art(const std::string &art_dir, const std::string &out_dir,
 
     if (mkdir(out_dir.c_str(), 0755) != 0 && errno != EEXIST)
         return io_failed(out_dir, std::string("cannot make it: ") + std::strerror(errno));
-    for (int f = 0; f < 3; f++) {
-        std::string path = join(out_dir, FILE_NAMES[f]);
-        std::vector<unsigned char> bytes = datafile_bytes(files[f], DatFormat{false, compressed});
-        if (!write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK))
-            return io_failed(path, "cannot write: " + file_fault_reason(file_fault));
-    }
-    // What the editor will say of them, said now.
+    ToolOutputs outputs;
+    for (int f = 0; f < 3; f++)
+        outputs.push_back(
+            {join(out_dir, FILE_NAMES[f]), datafile_bytes(files[f], DatFormat{false, compressed})});
     if (!start_datafile_library())
         return ArtOutcome{2, "cannot start Allegro"};
-    std::string fault = load_datafiles(out_dir, NEED_ALL);
-    unload_datafiles();
+    // What the editor will say of them, said before any old file goes; the
+    // names in its line are those the files will have.
+    auto editor_check = [&](const std::string &staged) {
+        std::string fault = load_datafiles(staged, NEED_ALL);
+        unload_datafiles();
+        if (fault.empty())
+            return fault;
+        std::string prefix = (std::filesystem::path(staged) / "").string();
+        if (fault.rfind(prefix, 0) == 0)
+            fault = join(out_dir, fault.substr(prefix.size()));
+        return fault + " (the editor would refuse the packed files; none written)";
+    };
+    bool check_refused = false;
+    std::string fault = write_outputs_together(out_dir, outputs, editor_check, &check_refused);
     if (!fault.empty())
-        return ArtOutcome{1, fault + " (the editor would refuse the packed files)"};
+        return ArtOutcome{check_refused ? 1 : 2, fault};
     return ArtOutcome{};
 }

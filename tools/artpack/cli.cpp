@@ -17,25 +17,31 @@ const char *const HELP =
     "usage: artpack COMMAND ARGUMENTS...\n"
     "Turns PNG images into the room editor's datafiles and back.\n"
     "\n"
-    "  artpack unpack DATA_DIR ART_DIR\n"
+    "  artpack unpack DATA_DIR ART_DIR [--force]\n"
     "      writes the images of qordata.dat, monsters.dat and rope.dat in\n"
     "      DATA_DIR into ART_DIR, and listing.txt: every object of the three\n"
-    "      files (entry, type, size, bytes, name)\n"
+    "      files (entry, type, size, bytes, name).  A file in ART_DIR that\n"
+    "      it would replace with other bytes (a painted image) is refused,\n"
+    "      named, and nothing is written; --force replaces it.\n"
     "  artpack pack ART_DIR OUT_DIR [--base DATA_DIR] [--compressed]\n"
     "      writes qordata.dat, monsters.dat and rope.dat into OUT_DIR from\n"
     "      the images in ART_DIR; with --base every entry without an image\n"
     "      is kept from the datafiles in DATA_DIR (sounds, fonts, sprites,\n"
     "      names), and images may be left out; without it every image is\n"
     "      needed and the other entries are blank.  --compressed wraps each\n"
-    "      file in LZSS.  The result is checked as the editor checks it.\n"
+    "      file in LZSS.  The result is checked as the editor checks it\n"
+    "      before any file is written, and the three files change together:\n"
+    "      all new, or on any refusal or failure all as they were.\n"
     "  artpack list DATAFILE...\n"
     "      prints every object of each datafile\n"
     "\n"
-    "The art folder (every image 8-bit paletted; pixels are palette indices):\n"
-    "  palette.png       the palette, qordata.dat entry 297: the image's own\n"
-    "                    colours, each 8-bit component divided by 4 (0..255\n"
-    "                    to 0..63); unpack writes c * 4 + c / 16, which gives\n"
-    "                    the same colours back\n"
+    "The art folder (unpack writes 8-bit paletted images):\n"
+    "  palette.png       the palette, qordata.dat entry 297: pixel i of the\n"
+    "                    16 x 16 swatch (row by row) is colour i, each 8-bit\n"
+    "                    component divided by 4 (0..255 to 0..63); unpack\n"
+    "                    writes c * 4 + c / 16, which gives the same colours\n"
+    "                    back.  A paletted image of another size gives its\n"
+    "                    own palette's colours in order.\n"
     "  pointer.png       the pointer marker, qordata.dat entry 0, any size\n"
     "  tiles.png         tiles 1..255 on a grid of 8 x 8 cells, entry 1 first,\n"
     "                    row by row (unpack: 15 cells a row)\n"
@@ -43,13 +49,22 @@ const char *const HELP =
     "                    first, row by row, at most 172 (unpack: 16 a row)\n"
     "  panel-28.png ... panel-38.png, panel-40.png ... panel-42.png\n"
     "                    rope.dat entries 28..38 and 40..42, any size\n"
+    "Pack takes 8-bit paletted, RGB and RGBA images and maps every pixel by\n"
+    "its colour to the palette (palette.png, else the base's), however the\n"
+    "paint program ordered the image's own palette; a fully transparent\n"
+    "pixel is colour 0.  A colour not in the palette is refused, with the\n"
+    "pixel and the colour named.  Where several palette entries hold the\n"
+    "colour, the one the base has at that pixel is kept, else the pixel's\n"
+    "own index in a paletted image, else the lowest.\n"
     "Cells at the end of a sheet holding only colour 0 are not entries: a\n"
     "sheet's last row need not be full.  The tile and monster sheets that\n"
     "'worldtool export-tiled' writes are sheets of this kind.  A sheet whose\n"
     "size is not a whole number of cells, more than 255 tiles or 172 frames,\n"
-    "or an image that is not 8-bit paletted is refused.  Unpack cuts a tile or\n"
-    "frame larger than its cell to the cell; packed back unpainted, the entry\n"
-    "keeps its whole bitmap.\n"
+    "a sheet over 256 cells a side (2048 pixels for tiles, 4096 for\n"
+    "frames), any other image over 65535 pixels a side or\n"
+    "16777216 pixels in all, or an image of another kind is refused before\n"
+    "its pixels are read.  Unpack cuts a tile or frame larger than its cell\n"
+    "to the cell; packed back unpainted, the entry keeps its whole bitmap.\n"
     "\n"
     "Exit status: 0 done, 1 an input refused (one line names the file and the\n"
     "fault), 2 a usage error or a file that cannot be read or written.\n";
@@ -79,7 +94,7 @@ int artpack_run(int argc, const char *const *argv, std::string &out, std::string
     std::string command = args[0];
     std::vector<std::string> files;
     std::string base;
-    bool compressed = false;
+    bool compressed = false, force = false;
     for (size_t i = 1; i < args.size(); i++) {
         if (args[i] == "--base" && command == "pack") {
             if (++i == args.size())
@@ -87,6 +102,8 @@ int artpack_run(int argc, const char *const *argv, std::string &out, std::string
             base = args[i];
         } else if (args[i] == "--compressed" && command == "pack") {
             compressed = true;
+        } else if (args[i] == "--force" && command == "unpack") {
+            force = true;
         } else if (args[i].rfind("--", 0) == 0) {
             return usage(err, "unknown option " + args[i]);
         } else {
@@ -96,7 +113,7 @@ int artpack_run(int argc, const char *const *argv, std::string &out, std::string
     if (command == "unpack") {
         if (files.size() != 2)
             return usage(err, "unpack takes DATA_DIR ART_DIR");
-        return report(unpack_art(files[0], files[1]), err);
+        return report(unpack_art(files[0], files[1], force), err);
     }
     if (command == "pack") {
         if (files.size() != 2)

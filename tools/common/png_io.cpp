@@ -136,6 +136,91 @@ std::string read_indexed_png(const std::string &path, IndexedImage &image) {
     return fault;
 }
 
+void colour_at(const ColourImage &image, int x, int y, unsigned char rgba[4]) {
+    size_t at = (size_t)y * image.w + x;
+    if (!image.paletted) {
+        std::memcpy(rgba, image.rgba.data() + at * 4, 4);
+        return;
+    }
+    size_t index = image.pixels[at];
+    for (int c = 0; c < 3; c++)
+        rgba[c] = index * 3 + 2 < image.palette.size() ? image.palette[index * 3 + c] : 0;
+    rgba[3] = OPAQUE;
+}
+
+std::string read_colour_png(const std::string &path, ColourImage &image, const PngSizeLimit &limit) {
+    std::vector<unsigned char> bytes;
+    if (!read_whole_file(path.c_str(), bytes, PNG_FILE_LIMIT))
+        return std::string("cannot open: ") + std::strerror(errno);
+    if (bytes.size() < PNG_SIGNATURE_BYTES || png_sig_cmp(bytes.data(), 0, PNG_SIGNATURE_BYTES) != 0)
+        return "not a PNG image";
+    PngErrors errors;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return "out of memory";
+    }
+    std::string fault;
+    std::vector<png_bytep> rows;
+    PngSource source = {&bytes, PNG_SIGNATURE_BYTES};
+    image = ColourImage();
+    if (setjmp(png_jmpbuf(png))) {
+        fault = std::string("damaged PNG (") + errors.text + ")";
+    } else {
+        png_set_read_fn(png, &source, read_from_memory);
+        png_set_sig_bytes(png, PNG_SIGNATURE_BYTES);
+        png_read_info(png, info);
+        int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+        png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        bool known = depth == 8 && (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_RGB ||
+                                    type == PNG_COLOR_TYPE_RGB_ALPHA);
+        if (!known) {
+            fault = "not an 8-bit paletted, RGB or RGBA image (" + colour_type_name(type) + ", " +
+                    std::to_string(depth) +
+                    (type == PNG_COLOR_TYPE_PALETTE ? " bits a pixel)" : " bits a channel)");
+        } else if (w > (png_uint_32)limit.w || h > (png_uint_32)limit.h ||
+                   (long long)w * h > limit.pixels) {
+            // Refused on its header alone: nothing is allocated for it.
+            fault = std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
+                    std::to_string(limit.w) + " x " + std::to_string(limit.h) +
+                    (limit.pixels < (long long)limit.w * limit.h
+                         ? " (" + std::to_string(limit.pixels) + " pixels)"
+                         : std::string()) +
+                    ", the most it can hold";
+        } else {
+            image.w = (int)w;
+            image.h = (int)h;
+            image.paletted = type == PNG_COLOR_TYPE_PALETTE;
+            int channels = 1;
+            if (image.paletted) {
+                png_colorp colours = nullptr;
+                int count = 0;
+                png_get_PLTE(png, info, &colours, &count);
+                for (int i = 0; i < count; i++)
+                    for (png_byte c : {colours[i].red, colours[i].green, colours[i].blue})
+                        image.palette.push_back(c);
+            } else {
+                // RGB gains an opaque alpha, so both come out as RGBA.
+                if (type == PNG_COLOR_TYPE_RGB)
+                    png_set_filler(png, OPAQUE, PNG_FILLER_AFTER);
+                channels = 4;
+            }
+            png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+            std::vector<unsigned char> &out = image.paletted ? image.pixels : image.rgba;
+            out.assign((size_t)w * h * channels, 0);
+            rows.resize(h);
+            for (png_uint_32 y = 0; y < h; y++)
+                rows[y] = out.data() + (size_t)y * w * channels;
+            png_read_image(png, rows.data());
+            png_read_end(png, nullptr);
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return fault;
+}
+
 // ---------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------

@@ -32,6 +32,32 @@ enum PngCompression {
 // editor's datafiles can hold.
 enum { PNG_FILE_LIMIT = 64 << 20 };
 
+// An image as its colours, for a reader that maps them to a palette of
+// its own: the pixels of an 8-bit paletted image as indices into its
+// palette (`palette` then holds the colours), those of an 8-bit RGB or
+// RGBA image as (r, g, b, a) quadruples (`rgba`, RGB with a = 255).
+struct ColourImage {
+    int w = 0, h = 0;
+    bool paletted = false;
+    std::vector<unsigned char> pixels;  // paletted: w x h indices
+    std::vector<unsigned char> palette; // paletted: (r, g, b) triples
+    std::vector<unsigned char> rgba;    // truecolour: w x h x 4
+};
+
+// The (r, g, b, a) of pixel (x, y); an index past the palette is black.
+void colour_at(const ColourImage &image, int x, int y, unsigned char rgba[4]);
+
+// The largest image a reader takes, told before any pixel is decoded.
+struct PngSizeLimit {
+    int w, h;           // the longest sides
+    long long pixels;   // the most pixels in all
+};
+
+// Reads `path`, an 8-bit paletted, RGB or RGBA image no larger than
+// `limit`; "" or the fault in a few words ("4000 x 8 is larger than ...",
+// "not an 8-bit paletted, RGB or RGBA image (grey, 8 bits a channel)").
+std::string read_colour_png(const std::string &path, ColourImage &image, const PngSizeLimit &limit);
+
 // Reads `path`; "" or the fault in a few words ("not an 8-bit paletted
 // image (RGB, 8 bits a channel)", "cannot open: ...").
 std::string read_indexed_png(const std::string &path, IndexedImage &image);
