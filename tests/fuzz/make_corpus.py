@@ -17,9 +17,13 @@ Writes the seed corpus of the fuzz targets into tests/fuzz/corpus:
                a tileset as JSON, a shared tileset and a map outside the
                folder, outputs named like project files; beside them the
                small inputs a fuzzing run found (their SHA-1 as name), kept.
+  artpack_pack/ (with --artpack) the images artpack unpacks from the sample
+               data, the tile sheet as ImageMagick saves it (RGB, RGBA and
+               paletted in an order of its own) and a compressed pack, each
+               behind the byte that tells the target which image it is.
 
   tests/fuzz/make_corpus.py --sample-tool build/make-sample-data \
-      --worldtool build/worldtool [--tiled tiled]
+      --worldtool build/worldtool [--tiled tiled] [--artpack build/artpack]
 """
 import argparse
 import base64
@@ -180,6 +184,7 @@ def main():
     p.add_argument("--sample-tool", required=True)
     p.add_argument("--worldtool", required=True)
     p.add_argument("--tiled", help="Tiled, to save maps again as it does (seeds left out without it)")
+    p.add_argument("--artpack")
     args = p.parse_args()
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "corpus")
@@ -225,6 +230,41 @@ def main():
             f.write(bytes([index]) + data)
 
     import_tiled_seeds(args, out)
+    if args.artpack:
+        artpack_seeds(out, args.sample_tool, args.artpack)
+
+
+# The images of an unpacked sample art folder, in the target's order.
+ART_IMAGES = ["tiles.png", "monsters.png", "pointer.png", "panel-33.png", "palette.png"]
+COMPRESSED_PACK = 8
+
+
+def artpack_seeds(out, sample_tool, artpack):
+    seeds_dir = os.path.join(out, "artpack_pack")
+    shutil.rmtree(seeds_dir, ignore_errors=True)
+    os.makedirs(seeds_dir)
+    with tempfile.TemporaryDirectory() as tmp:
+        sample, art = os.path.join(tmp, "sample"), os.path.join(tmp, "art")
+        subprocess.run([sample_tool, sample], check=True)
+        subprocess.run([artpack, "unpack", sample, art], check=True)
+
+        def seed(name, choice, path):
+            with open(os.path.join(seeds_dir, name), "wb") as f:
+                f.write(bytes([choice]) + open(path, "rb").read())
+
+        for index, image in enumerate(ART_IMAGES):
+            seed("sample-" + image, index, os.path.join(art, image))
+        seed("compressed-tiles.png", COMPRESSED_PACK, os.path.join(art, "tiles.png"))
+        tiles = os.path.join(art, "tiles.png")
+        for label, form in [("rgb", "PNG24:"), ("rgba", "PNG32:"), ("reordered", "PNG8:")]:
+            made = os.path.join(tmp, label + ".png")
+            subprocess.run(["convert", tiles, "+set", "date:create", "+set", "date:modify",
+                            "-strip", form + made], check=True)
+            seed("magick-%s-tiles.png" % label, 0, made)
+        frames = os.path.join(art, "monsters.png")
+        made = os.path.join(tmp, "frames.png")
+        subprocess.run(["convert", frames, "-strip", "PNG32:" + made], check=True)
+        seed("magick-rgba-monsters.png", 1, made)
 
 
 if __name__ == "__main__":
