@@ -105,7 +105,7 @@ static void make_base() {
     static unsigned char world[WORLD_FILE_SIZE];
     base_world(world);
     std::string err;
-    fuzz_expect(export_tiled(world, PROJECT, err), "export-tiled could not write the base project");
+    fuzz_expect(export_tiled(world, PROJECT, true, err), "export-tiled could not write the base project");
     mkdir(SHARED, 0755);
     keep_folder(PROJECT);
     std::vector<std::string> inputs;

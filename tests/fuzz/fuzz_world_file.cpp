@@ -135,7 +135,7 @@ static void tiled_round_trip(const uint8_t *data) {
     std::vector<std::string> inputs;
     // Sixty-odd files an input: their flush to disk would only slow the run.
     file_sync = false;
-    fuzz_expect(export_tiled(data, "tiled", err), "export-tiled could not write its project");
+    fuzz_expect(export_tiled(data, "tiled", true, err), "export-tiled could not write its project");
     fuzz_expect(import_tiled("tiled", back, err, inputs), "import-tiled refused its own export");
     file_sync = true;
     fuzz_expect(std::memcmp(back, data, WORLD_FILE_SIZE) == 0, "import-tiled(export-tiled(W)) is not W");

@@ -32,9 +32,10 @@ const char PROJECT[] = "project";
 const char BACK[] = "back.rom";
 
 // Export then import; the imported bytes, or empty with the failure noted.
+// Each export replaces the last one's project (--force).
 std::vector<unsigned char> round_trip(const std::vector<unsigned char> &world, const std::string &source) {
     EXPECT_TRUE(write_file(WORLD, world));
-    ToolRun out = run_worldtool({"export-tiled", WORLD, PROJECT});
+    ToolRun out = run_worldtool({"export-tiled", WORLD, PROJECT, "--force"});
     EXPECT_EQ(out.status, 0) << out.err;
     std::remove(BACK);
     ToolRun in = run_worldtool({"import-tiled", source, BACK});

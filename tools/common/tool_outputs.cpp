@@ -150,8 +150,6 @@ std::string remove_rivals(const std::vector<std::string> &rivals) {
 
 std::string write_outputs(const ToolOutputs &outputs) {
     for (const ToolOutput &o : outputs) {
-        if (holds_exactly(o.path, o.bytes))
-            continue;
         if (!write_file_safely(o.path.c_str(), o.bytes.data(), o.bytes.size(),
                                WRITE_REPLACING_ANY_LINK))
             return cannot_write(o.path, file_fault);

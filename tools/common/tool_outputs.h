@@ -33,8 +33,7 @@ std::string replace_refusal(const std::string &path, const std::string &command)
 // Removes those of `rivals` that exist (never a folder); "" or the line.
 std::string remove_rivals(const std::vector<std::string> &rivals);
 
-// Writes each output the safe way, skipping those already holding exactly
-// their bytes; "" or "PATH: cannot write it: REASON".
+// Writes each output the safe way; "" or "PATH: cannot write it: REASON".
 std::string write_outputs(const ToolOutputs &outputs);
 
 // Writes `outputs` (all in folder `dir`) together: first into a private

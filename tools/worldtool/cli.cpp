@@ -38,7 +38,7 @@ static const char *const MAIN_HELP =
     "  worldtool info WORLD [--json]\n"
     "  worldtool check WORLD [--data DIR]\n"
     "  worldtool diff A B\n"
-    "  worldtool export-tiled WORLD DIR [--data DIR]\n"
+    "  worldtool export-tiled WORLD DIR [--data DIR] [--force]\n"
     "  worldtool import-tiled DIR|FILE.world WORLD\n"
     "  worldtool text WORLD\n"
     "  worldtool merge [--print] BASE OURS THEIRS\n"
@@ -92,15 +92,20 @@ static const char *const DIFF_HELP =
     "are the same, 1 when they differ.\n";
 
 static const char *const EXPORT_TILED_HELP =
-    "usage: worldtool export-tiled WORLD DIR [--data DIR]\n"
+    "usage: worldtool export-tiled WORLD DIR [--data DIR] [--force]\n"
     "Writes the world as a Tiled 1.8 project into DIR (made when missing):\n"
     "world.world (the 60 maps on the 9-wide map), room-00.tmx .. room-59.tmx\n"
     "(cells as a tile layer, monsters as objects, the room's settings as\n"
     "properties), unused.tmx (the bytes no room shows), and the tilesets\n"
     "tiles.tsx/.png and monsters.tsx/.png drawn from the datafiles.\n"
     "import-tiled builds the same 68810 bytes back.\n"
+    "A file in DIR that export would replace with other bytes (a map edited\n"
+    "in Tiled and not yet imported), or a room's map in another format\n"
+    "(room-02.tmj beside the room-02.tmx export writes), is refused with one\n"
+    "line naming it, and nothing is written.\n"
     "\n"
-    "  --data DIR the folder of qordata.dat and monsters.dat (default: .)\n";
+    "  --data DIR the folder of qordata.dat and monsters.dat (default: .)\n"
+    "  --force    replace those files, and remove the maps in other formats\n";
 
 static const char *const IMPORT_TILED_HELP =
     "usage: worldtool import-tiled DIR|FILE.world WORLD\n"
@@ -132,7 +137,7 @@ static const CommandForm COMMANDS[] = {
     {"info", INFO_HELP, 1, "", "--json"},
     {"check", CHECK_HELP, 1, "--data", ""},
     {"diff", DIFF_HELP, 2, "", ""},
-    {"export-tiled", EXPORT_TILED_HELP, 2, "--data", ""},
+    {"export-tiled", EXPORT_TILED_HELP, 2, "--data", "--force"},
     {"import-tiled", IMPORT_TILED_HELP, 2, "", ""},
     {"text", TEXT_HELP, 1, "", ""},
     {"merge", MERGE_HELP, 3, "", "--print"},
@@ -404,7 +409,7 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
     if (command == "export-tiled") {
         auto data = line.options.find("--data");
         return run_export_tiled(line.files[0], line.files[1], data == line.options.end() ? "" : data->second,
-                                err);
+                                line.options.count("--force") > 0, err);
     }
     if (command == "import-tiled")
         return run_import_tiled(line.files[0], line.files[1], err);

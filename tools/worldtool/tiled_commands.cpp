@@ -52,7 +52,7 @@ static int refuse(const std::string &what, std::string &err) {
 
 // The world read, the datafiles loaded, the project written.
 int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
-                     std::string &err) {
+                     bool force, std::string &err) {
     for (const std::string &out : export_outputs(dir))
         if (same_file(out.c_str(), world.c_str()))
             return refuse(out + ": is the world file being exported; export into another folder", err);
@@ -62,7 +62,7 @@ int run_export_tiled(const std::string &world, const std::string &dir, const std
         return refuse(fault, err);
     if (!load_tool_datafiles(data_dir, fault))
         return refuse(fault, err);
-    bool written = export_tiled(image.bytes, dir, fault);
+    bool written = export_tiled(image.bytes, dir, force, fault);
     unload_datafiles();
     return written ? EXIT_DONE : refuse(fault, err);
 }

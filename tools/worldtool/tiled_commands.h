@@ -6,9 +6,10 @@
 
 #include <string>
 
-// export-tiled WORLD DIR --data DATADIR.
+// export-tiled WORLD DIR --data DATADIR [--force]; `force` replaces files
+// of the folder that differ from what export writes.
 int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
-                     std::string &err);
+                     bool force, std::string &err);
 
 // import-tiled DIR-or-.world WORLD.
 int run_import_tiled(const std::string &source, const std::string &world, std::string &err);

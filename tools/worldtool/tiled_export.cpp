@@ -14,6 +14,7 @@
 
 #include "assets/datafiles.h"
 #include "common/png_io.h"
+#include "common/tool_outputs.h"
 #include "tiled_format.h"
 #include "world/world.h"
 
@@ -159,8 +160,13 @@ static std::string tileset_text(const char *name, int tile_size, int count, int 
     return xml_text(doc);
 }
 
+// One file of the project, its text or bytes kept until all are made.
+static void add_file(ToolOutputs &files, const std::string &path, const std::string &bytes) {
+    files.push_back({path, std::vector<unsigned char>(bytes.begin(), bytes.end())});
+}
+
 // tiles.png/.tsx and monsters.png/.tsx.
-static bool write_tilesets(const std::string &dir, std::string &err) {
+static bool add_tilesets(const std::string &dir, ToolOutputs &files, std::string &err) {
     struct Sheet {
         const char *name;
         int size, count, columns, first_entry;
@@ -185,9 +191,8 @@ static bool write_tilesets(const std::string &dir, std::string &err) {
             err = base + ".png: cannot encode the picture";
             return false;
         }
-        if (!tiled_write_file(base + ".png", png, err) ||
-            !tiled_write_file(base + ".tsx", tileset_text(s.name, s.size, s.count, s.columns, w, h), err))
-            return false;
+        add_file(files, base + ".png", png);
+        add_file(files, base + ".tsx", tileset_text(s.name, s.size, s.count, s.columns, w, h));
     }
     return true;
 }
@@ -378,8 +383,35 @@ static std::string world_layout() {
 // The project
 // ---------------------------------------------------------------------------
 
-// The folder, the tilesets, the 60 rooms, unused.tmx, world.world.
-bool export_tiled(const unsigned char bytes[WORLD_FILE_SIZE], const std::string &dir, std::string &err) {
+// The tilesets, the 60 rooms, unused.tmx, world.world.
+bool tiled_export_files(const unsigned char bytes[WORLD_FILE_SIZE], const std::string &dir,
+                         ToolOutputs &files, std::string &err) {
+    files.clear();
+    if (!add_tilesets(dir, files, err))
+        return false;
+    for (int r = 0; r < ROOM_COUNT; r++)
+        add_file(files, dir + "/" + tiled_room_stem(r) + ".tmx", tiled_room_map(bytes, r));
+    add_file(files, dir + "/" + TILED_UNUSED_MAP + ".tmx", unused_map(bytes));
+    add_file(files, dir + "/" + TILED_WORLD_FILE, world_layout());
+    return true;
+}
+
+// Every map name but the .tmx one export writes.
+std::vector<std::string> tiled_rival_maps(const std::string &dir) {
+    std::vector<std::string> stems, rivals;
+    for (int r = 0; r < ROOM_COUNT; r++)
+        stems.push_back(tiled_room_stem(r));
+    stems.push_back(TILED_UNUSED_MAP);
+    for (const std::string &stem : stems)
+        for (const char *ext : TILED_MAP_EXTENSIONS)
+            if (std::strcmp(ext, ".tmx") != 0)
+                rivals.push_back(dir + "/" + stem + ext);
+    return rivals;
+}
+
+// The folder, then every file made, checked against what is there, written.
+bool export_tiled(const unsigned char bytes[WORLD_FILE_SIZE], const std::string &dir, bool force,
+                  std::string &err) {
     struct stat st;
     if (stat(dir.c_str(), &st) != 0) {
         if (mkdir(dir.c_str(), 0777) != 0) {
@@ -390,11 +422,19 @@ bool export_tiled(const unsigned char bytes[WORLD_FILE_SIZE], const std::string 
         err = dir + ": is not a folder";
         return false;
     }
-    if (!write_tilesets(dir, err))
+    ToolOutputs files;
+    if (!tiled_export_files(bytes, dir, files, err))
         return false;
-    for (int r = 0; r < ROOM_COUNT; r++)
-        if (!tiled_write_file(dir + "/" + tiled_room_stem(r) + ".tmx", tiled_room_map(bytes, r), err))
+    std::vector<std::string> rivals = tiled_rival_maps(dir);
+    if (!force) {
+        std::string replaced = first_replaced_file(files, rivals);
+        if (!replaced.empty()) {
+            err = replace_refusal(replaced, "export-tiled");
             return false;
-    return tiled_write_file(dir + "/" + TILED_UNUSED_MAP + ".tmx", unused_map(bytes), err) &&
-           tiled_write_file(dir + "/" + TILED_WORLD_FILE, world_layout(), err);
+        }
+    } else if (!(err = remove_rivals(rivals)).empty()) {
+        return false;
+    }
+    err = write_outputs(files);
+    return err.empty();
 }

@@ -287,10 +287,3 @@ std::string tiled_write_fault(int fault) {
     }
 }
 
-// The safe write, its failure put into words.
-bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err) {
-    if (write_file_safely(path.c_str(), (const unsigned char *)bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK))
-        return true;
-    err = path + ": cannot write it: " + tiled_write_fault(file_fault);
-    return false;
-}

@@ -148,6 +148,3 @@ bool tiled_name_bytes(const std::string &text, unsigned char *name, std::string 
 // "cannot write it: ...".
 std::string tiled_write_fault(int fault);
 
-// Writes `bytes` to `path` with the safe write every file of the editor
-// gets, so a reader never sees half a file.  False, with `err`.
-bool tiled_write_file(const std::string &path, const std::string &bytes, std::string &err);
