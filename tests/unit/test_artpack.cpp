@@ -1,11 +1,14 @@
 /*
  * artpack: unpacking datafiles into images and packing them back - round
  * trips on the sample files and on files made by Allegro's dat, a painted
- * change reaching the editor, and the inputs it refuses with one line.
+ * change reaching the editor, the inputs it refuses with one line, and
+ * images mapped by colour to the game palette whatever a paint program did
+ * to their own palette.
  */
 #include "support/editor_fixture.h"
 
 #include "artpack/artpack.h"
+#include "artpack/colour_map.h"
 #include "artpack/datafile_objects.h"
 #include "common/png_io.h"
 #include "assets/datafiles.h"
@@ -14,6 +17,7 @@
 #include "worldtool/worldtool.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -446,4 +450,310 @@ TEST_F(ArtpackTest, LargerTilesAndFramesSurviveUnpainted) {
     ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", sample}), 0);
     for (const char *name : FILE_NAMES)
         EXPECT_EQ(read_file(at("out/") + name), read_file(sample + "/" + name)) << name;
+}
+
+// ---------------------------------------------------------------------------
+// Pixels mapped by colour
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Writes `image` as an 8-bit RGB (alpha false) or RGBA PNG.
+void write_truecolour(const std::string &path, const ColourImage &image, bool alpha) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, image.w, image.h, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row;
+    for (int y = 0; y < image.h; y++) {
+        row.clear();
+        for (int x = 0; x < image.w; x++) {
+            unsigned char rgba[4];
+            colour_at(image, x, y, rgba);
+            row.insert(row.end(), rgba, rgba + (alpha ? 4 : 3));
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// An unpacked image read back as colours.
+ColourImage colours_of(const std::string &path) {
+    IndexedImage indexed;
+    EXPECT_EQ(read_indexed_png(path, indexed), "") << path;
+    ColourImage c;
+    c.w = indexed.w;
+    c.h = indexed.h;
+    c.paletted = true;
+    c.pixels = indexed.pixels;
+    c.palette = indexed.palette;
+    return c;
+}
+
+// The same picture with its palette in reverse order: what a paint program
+// that sorts or rebuilds the palette saves.
+IndexedImage reordered(const IndexedImage &image) {
+    IndexedImage r = image;
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            r.palette[(255 - i) * 3 + c] = image.palette[i * 3 + c];
+    for (unsigned char &p : r.pixels)
+        p = (unsigned char)(255 - p);
+    return r;
+}
+
+// A PNG of w x h whose image data holds no pixels at all.
+std::vector<unsigned char> header_only_png(unsigned long w, unsigned long h) {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&](const char *type, std::vector<unsigned char> data) {
+        std::vector<unsigned char> typed(type, type + 4);
+        typed.insert(typed.end(), data.begin(), data.end());
+        for (unsigned char b : be((long)data.size(), 4))
+            png.push_back(b);
+        png.insert(png.end(), typed.begin(), typed.end());
+        unsigned long crc = crc32(0, typed.data(), (unsigned)typed.size());
+        for (unsigned char b : be((long)crc, 4))
+            png.push_back(b);
+    };
+    std::vector<unsigned char> ihdr = be((long)w, 4);
+    for (unsigned char b : be((long)h, 4))
+        ihdr.push_back(b);
+    ihdr.insert(ihdr.end(), {8, PNG_COLOR_TYPE_PALETTE, 0, 0, 0});
+    chunk("IHDR", ihdr);
+    chunk("PLTE", std::vector<unsigned char>(768, 0));
+    // An empty zlib stream: the reader stops at the first IDAT to decode.
+    chunk("IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    chunk("IEND", {});
+    return png;
+}
+
+} // namespace
+
+// The rules, one pixel at a time: colours by their 6-bit components; of
+// equal entries the base's, else a paletted image's own index, else the
+// lowest; clear pixels colour 0; anything else refused with the pixel.
+TEST(ColourMap, EachPixelGetsTheEntryItsColourAndTheBaseSay) {
+    std::vector<unsigned char> rgb6(768, 0);
+    auto set = [&](int i, int r, int g, int b) {
+        rgb6[i * 3] = (unsigned char)r;
+        rgb6[i * 3 + 1] = (unsigned char)g;
+        rgb6[i * 3 + 2] = (unsigned char)b;
+    };
+    for (int i = 0; i < 256; i++)
+        set(i, i / 4 % 64, 0, 32); // (0, 0, 32) .. (63, 0, 32): four entries each
+    set(1, 63, 0, 0);
+    set(2, 63, 0, 0);
+    set(5, 63, 0, 0);
+    set(3, 0, 63, 0);
+    PaletteByColour palette = palette_by_colour(rgb6);
+    struct Case {
+        const char *what;
+        std::vector<unsigned char> rgba; // truecolour when `own` < 0
+        int own;                         // a paletted pixel's index, -1 for truecolour
+        int hint;                        // the base's entry, -2 for no base
+        int entry;                       // -1: refused with `line`
+        const char *line;
+    };
+    const Case cases[] = {
+        {"one entry", {0, 252, 0, 255}, -1, -2, 3, ""},
+        {"8-bit components to 6", {1, 254, 3, 255}, -1, -2, 3, ""},
+        {"equal entries: the lowest", {255, 0, 0, 255}, -1, -2, 1, ""},
+        {"equal entries: the base's", {255, 0, 0, 255}, -1, 5, 5, ""},
+        {"the base's entry another colour", {255, 0, 0, 255}, -1, 3, 1, ""},
+        {"a paletted image's own index", {255, 0, 0, 255}, 2, -2, 2, ""},
+        {"the base's over the image's", {255, 0, 0, 255}, 2, 5, 5, ""},
+        {"an own index of another colour", {255, 0, 0, 255}, 7, -2, 1, ""},
+        {"clear: colour 0", {9, 9, 9, 0}, -1, 3, 0, ""},
+        {"not in the palette", {0, 0, 252, 255}, -1, -2, -1,
+         "pixel (0, 0) is #0000fc, not a colour of the palette"},
+        {"half clear", {255, 0, 0, 128}, -1, -2, -1,
+         "pixel (0, 0) is #ff000080, neither opaque nor clear"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ColourImage image;
+        image.w = image.h = 1;
+        if (c.own >= 0) {
+            image.paletted = true;
+            image.pixels = {(unsigned char)c.own};
+            image.palette.assign(768, 0);
+            std::copy(c.rgba.begin(), c.rgba.begin() + 3, image.palette.begin() + c.own * 3);
+        } else {
+            image.rgba = c.rgba;
+        }
+        std::vector<int> hint;
+        if (c.hint != -2)
+            hint = {c.hint};
+        IndexedImage out;
+        std::string fault = map_to_palette(image, palette, hint, out);
+        if (c.entry < 0) {
+            EXPECT_EQ(fault, c.line);
+        } else {
+            ASSERT_EQ(fault, "");
+            EXPECT_EQ(out.pixels[0], c.entry);
+        }
+    }
+}
+
+// Sheets saved by a paint program - the palette in another order, RGB,
+// RGBA with clear pixels of any colour - pack to the very same files.
+TEST_F(ArtpackTest, ReorderedAndTruecolourImagesPackToTheSameFiles) {
+    std::string art = at("art");
+    ASSERT_EQ(artpack({"unpack", sample, art}), 0);
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> originals;
+    for (const char *image : {"palette.png", "pointer.png", "tiles.png", "monsters.png", "panel-33.png"})
+        originals.push_back({image, read_file(art + "/" + image)});
+    struct Case {
+        const char *what;
+        std::function<void(const std::string &)> save; // writes the image at the path
+    };
+    const Case cases[] = {
+        {"the palette reversed",
+         [&](const std::string &path) {
+             IndexedImage img;
+             ASSERT_EQ(read_indexed_png(path, img), "");
+             ASSERT_EQ(write_indexed_png(path, reordered(img)), "");
+         }},
+        {"RGB", [&](const std::string &path) { write_truecolour(path, colours_of(path), false); }},
+        {"RGBA, colour 0 clear and of another colour",
+         [&](const std::string &path) {
+             ColourImage c = colours_of(path);
+             ColourImage rgba;
+             rgba.w = c.w;
+             rgba.h = c.h;
+             for (int y = 0; y < c.h; y++)
+                 for (int x = 0; x < c.w; x++) {
+                     unsigned char px[4];
+                     colour_at(c, x, y, px);
+                     bool clear = c.pixels[(size_t)y * c.w + x] == 0;
+                     if (clear)
+                         px[0] = px[1] = px[2] = 77, px[3] = 0;
+                     rgba.rgba.insert(rgba.rgba.end(), px, px + 4);
+                 }
+             write_truecolour(path, rgba, true);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &o : originals) {
+            SCOPED_TRACE(o.first);
+            // palette.png has no colour 0 pixel to make clear.
+            if (o.first == "palette.png" && std::strncmp(c.what, "RGBA", 4) == 0)
+                continue;
+            ASSERT_TRUE(write_file(art + "/" + o.first, o.second));
+            c.save(art + "/" + o.first);
+            ASSERT_NE(read_file(art + "/" + o.first), o.second);
+            std::string err;
+            ASSERT_EQ(artpack({"pack", art, at("out"), "--base", sample}, &err), 0) << err;
+            for (const char *name : FILE_NAMES)
+                EXPECT_EQ(read_file(at("out/") + name), read_file(sample + "/" + name)) << name;
+            ASSERT_TRUE(write_file(art + "/" + o.first, o.second));
+        }
+    }
+}
+
+// Where two entries hold the same colour, an RGB sheet keeps the entry
+// the base has at each pixel; a pixel painted anew, or a pack without a
+// base, gets the lowest.  A colour of no entry is refused with the file,
+// the pixel and the colour.
+TEST_F(ArtpackTest, EqualColoursKeepTheBasesEntryAndForeignColoursAreRefused) {
+    std::vector<DatObject> tiles = sample_tile_objects();
+    std::vector<unsigned char> &rgb6 = tiles[297].bytes; // 256 (r, g, b) of 0..63
+    // Colours of no entry: the first for entries 40 and 41 to share, the
+    // second to paint with.
+    std::vector<int> used(1 << 18, 0);
+    for (int i = 0; i < 256; i++)
+        used[rgb6[i * 3] << 12 | rgb6[i * 3 + 1] << 6 | rgb6[i * 3 + 2]] = 1;
+    int shared = 0;
+    while (used[shared])
+        shared++;
+    int foreign = shared + 1;
+    while (used[foreign])
+        foreign++;
+    for (int e : {40, 41}) {
+        rgb6[e * 3] = (unsigned char)(shared >> 12);
+        rgb6[e * 3 + 1] = (unsigned char)(shared >> 6 & 63);
+        rgb6[e * 3 + 2] = (unsigned char)(shared & 63);
+    }
+    // Tile 1 uses 41, then 40, then another colour.
+    tiles[1].bytes[0] = 41;
+    tiles[1].bytes[1] = 40;
+    tiles[1].bytes[2] = 7;
+    ASSERT_TRUE(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}));
+    std::string art = at("art");
+    ASSERT_EQ(artpack({"unpack", sample, art}), 0);
+    ColourImage sheet = colours_of(art + "/tiles.png");
+    sheet.pixels[2] = 41; // a pixel painted in the shared colour
+    write_truecolour(art + "/tiles.png", sheet, false);
+
+    ASSERT_EQ(artpack({"pack", art, at("out"), "--base", sample}), 0);
+    std::vector<DatObject> packed = objects_of(at("out/qordata.dat"));
+    int w, h;
+    std::vector<unsigned char> px;
+    ASSERT_TRUE(bitmap_of_object(packed[1], w, h, px));
+    EXPECT_EQ(px[0], 41) << "the base's entry";
+    EXPECT_EQ(px[1], 40) << "the base's entry";
+    EXPECT_EQ(px[2], 40) << "painted anew: the lowest";
+
+    ASSERT_EQ(artpack({"pack", art, at("fresh")}), 0);
+    packed = objects_of(at("fresh/qordata.dat"));
+    ASSERT_TRUE(bitmap_of_object(packed[1], w, h, px));
+    EXPECT_EQ(px[0], 40) << "no base: the lowest";
+
+    // A colour of no entry, at (13, 9).
+    ColourImage rgb;
+    rgb.w = sheet.w;
+    rgb.h = sheet.h;
+    for (int y = 0; y < sheet.h; y++)
+        for (int x = 0; x < sheet.w; x++) {
+            unsigned char c[4];
+            colour_at(sheet, x, y, c);
+            if (x == 13 && y == 9)
+                c[0] = (unsigned char)((foreign >> 12) << 2), c[1] = (unsigned char)((foreign >> 6 & 63) << 2),
+                c[2] = (unsigned char)((foreign & 63) << 2);
+            rgb.rgba.insert(rgb.rgba.end(), c, c + 4);
+        }
+    write_truecolour(art + "/tiles.png", rgb, false);
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", (foreign >> 12) << 2,
+                  (foreign >> 6 & 63) << 2, (foreign & 63) << 2);
+    std::string err;
+    EXPECT_EQ(artpack({"pack", art, at("out2"), "--base", sample}, &err), 1);
+    EXPECT_EQ(err, "artpack: " + art + "/tiles.png: pixel (13, 9) is " + colour +
+                       ", not a colour of the palette\n");
+}
+
+// A sheet or image larger than it can ever be is refused on its header,
+// before any pixel memory is taken; so is a side no datafile bitmap holds.
+TEST_F(ArtpackTest, OversizedImagesAreRefusedBeforeTheirPixels) {
+    std::string art = at("art");
+    ASSERT_EQ(artpack({"unpack", sample, art}), 0);
+    struct Case {
+        const char *image;
+        unsigned long w, h;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"tiles.png", 100000, 100000, "100000 x 100000 is larger than 2048 x 2048, the most it can hold"},
+        {"monsters.png", 16, 4112, "16 x 4112 is larger than 4096 x 4096, the most it can hold"},
+        {"pointer.png", 65536, 1,
+         "65536 x 1 is larger than 65535 x 65535 (16777216 pixels), the most it can hold"},
+        {"panel-40.png", 8192, 4096,
+         "8192 x 4096 is larger than 65535 x 65535 (16777216 pixels), the most it can hold"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.image);
+        std::vector<unsigned char> was = read_file(art + "/" + c.image);
+        ASSERT_TRUE(write_file(art + "/" + c.image, header_only_png(c.w, c.h)));
+        std::string err;
+        EXPECT_EQ(artpack({"pack", art, at("out"), "--base", sample}, &err), 1);
+        EXPECT_EQ(err, "artpack: " + art + "/" + c.image + ": " + c.line + "\n");
+        ASSERT_TRUE(write_file(art + "/" + c.image, was));
+    }
 }
