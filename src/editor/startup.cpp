@@ -76,7 +76,7 @@ static void report_world_fault(const char *world) {
 int open_editor(const std::string &data_dir, const char *world) {
     reset_editor_state();
     if (!host_start_library())
-        return 1;
+        return EXIT_START_FAILED;
     std::string fault = load_datafiles(data_dir, NEED_ALL);
     if (!fault.empty()) {
         const char *hint = "";
@@ -85,15 +85,15 @@ int open_editor(const std::string &data_dir, const char *world) {
                                       " sample ones with make-sample-data DIR)"
                                     : " (write sample ones there with make-sample-data DIR)";
         std::fprintf(stderr, "roomedit: %s%s\n", fault.c_str(), hint);
-        return 1;
+        return EXIT_START_FAILED;
     }
     if (world && !world_file_loadable(world)) {
         report_world_fault(world);
         unload_datafiles();
-        return 1;
+        return EXIT_START_FAILED;
     }
     if (!open_editor_display(data_dir))
-        return 1;
+        return EXIT_START_FAILED;
     if (world && load_world_file(world))
         start_history_here();
     else if (world) {
