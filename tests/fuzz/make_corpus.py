@@ -20,7 +20,8 @@ Writes the seed corpus of the fuzz targets into tests/fuzz/corpus:
   artpack_pack/ (with --artpack) the images artpack unpacks from the sample
                data, the tile sheet as ImageMagick saves it (RGB, RGBA and
                paletted in an order of its own) and a compressed pack, each
-               behind the byte that tells the target which image it is.
+               behind the byte that tells the target which image it is;
+               beside them the small inputs a fuzzing run found, kept.
 
   tests/fuzz/make_corpus.py --sample-tool build/make-sample-data \
       --worldtool build/worldtool [--tiled tiled] [--artpack build/artpack]
@@ -241,8 +242,12 @@ COMPRESSED_PACK = 8
 
 def artpack_seeds(out, sample_tool, artpack):
     seeds_dir = os.path.join(out, "artpack_pack")
-    shutil.rmtree(seeds_dir, ignore_errors=True)
-    os.makedirs(seeds_dir)
+    os.makedirs(seeds_dir, exist_ok=True)
+    # The seeds are written afresh; inputs a fuzzing run found and kept
+    # (named by their SHA-1, as libFuzzer names them) stay.
+    for name in os.listdir(seeds_dir):
+        if not re.fullmatch("[0-9a-f]{40}", name):
+            os.remove(os.path.join(seeds_dir, name))
     with tempfile.TemporaryDirectory() as tmp:
         sample, art = os.path.join(tmp, "sample"), os.path.join(tmp, "art")
         subprocess.run([sample_tool, sample], check=True)
