@@ -1,5 +1,6 @@
 /*
- * Pointer-to-cell mapping and the choice of window scale.
+ * Pointer-to-cell mapping, the choice of window scale, and where the picture
+ * goes in a window of any size.
  */
 #include "pointer.h"
 
@@ -38,4 +39,17 @@ int window_scale(int desktop_w, int desktop_h) {
            PICTURE_H * (scale + 1) * 10 <= desktop_h * 9)
         scale++;
     return scale;
+}
+
+// The largest scale both sides take, the rest shared on both sides.
+PictureFit fit_picture(int window_w, int window_h) {
+    PictureFit f;
+    int by_width = window_w / PICTURE_W, by_height = window_h / PICTURE_H;
+    f.scale = by_width < by_height ? by_width : by_height;
+    if (f.scale < 1)
+        f.scale = 1;
+    int spare_w = window_w - PICTURE_W * f.scale, spare_h = window_h - PICTURE_H * f.scale;
+    f.x = spare_w > 0 ? spare_w / 2 : 0;
+    f.y = spare_h > 0 ? spare_h / 2 : 0;
+    return f;
 }

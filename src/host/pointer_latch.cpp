@@ -16,6 +16,7 @@ int pointer_y = 0;
 // Everything the latch holds; latch_reset assigns a fresh one.
 struct PointerLatch {
     int scale = 1;
+    int picture_x = 0, picture_y = 0; // the picture's top-left window pixel
     // As the mouse last reported.
     int reported_x = 0, reported_y = 0, reported_buttons = 0;
     int reported_releases = 0; // buttons let go since the last sample
@@ -36,6 +37,14 @@ static PointerLatch latch;
 void latch_reset(int scale) {
     latch = PointerLatch{};
     latch.scale = scale < 1 ? 1 : scale;
+}
+
+// The same window pixel is now another picture pixel: nothing seen yet.
+void latch_set_picture_place(int scale, int x, int y) {
+    latch.scale = scale < 1 ? 1 : scale;
+    latch.picture_x = x;
+    latch.picture_y = y;
+    latch.seen_x = latch.seen_y = latch.seen_buttons = -1;
 }
 
 // The mouse is at (x, y) now; the editor sees it at its next sample.
@@ -79,11 +88,13 @@ bool latch_sample() {
     l.seen_x = l.reported_x;
     l.seen_y = l.reported_y;
     l.seen_buttons = l.reported_buttons;
-    PointerCell p = pointer_cell(l.reported_x, l.reported_y, l.scale);
+    // From the picture's corner, wherever the window puts it.
+    int x = l.reported_x - l.picture_x, y = l.reported_y - l.picture_y;
+    PointerCell p = pointer_cell(x, y, l.scale);
     cursor_col = p.col;
     cursor_row = p.row;
-    pointer_x = picture_pixel(l.reported_x);
-    pointer_y = picture_pixel(l.reported_y);
+    pointer_x = picture_pixel(x);
+    pointer_y = picture_pixel(y);
     l.over_room = p.over_room;
     l.latched_buttons = l.reported_buttons & EDITOR_BUTTONS;
     return true;

@@ -27,6 +27,11 @@ enum {
 // in the pointer), positions in window pixels of the picture at `scale`.
 void latch_reset(int scale);
 
+// The window was resized: the picture is now at `scale` with its top-left
+// corner at window pixel (x, y).  The next sample maps the pointer afresh;
+// what was reported and not yet taken in stays.
+void latch_set_picture_place(int scale, int x, int y);
+
 // The mouse reports a position, in window pixels (outside the window too).
 void latch_report_position(int x, int y);
 // The mouse reports buttons going down or up.

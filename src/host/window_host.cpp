@@ -1,7 +1,13 @@
 /*
  * The window host: the platform layer on a Linux desktop, through SDL2 (the
  * files it is made of are listed in window_host.h).  This file starts and
- * ends it, owns the window and its title, and runs the waits.
+ * ends it, owns the window (its size and full screen) and its title, and
+ * runs the waits.
+ *
+ * The window can be resized, maximised or made full screen (F11): the
+ * picture is drawn at the largest whole scale that fits, centred, with a
+ * black border, and the pointer is mapped from the picture's corner, so a
+ * cell is the same cell at every size.
  *
  * Allegro still does everything the editor draws with (datafiles, memory
  * bitmaps, blits, the font), started without a system driver, so it opens
@@ -74,7 +80,11 @@ static bool open_window() {
     }
     WindowHost &w = window_host;
     w.scale = window_scale(dw, dh);
-    w.window = SDL_CreateWindow("Room Editor", 0, 0, PICTURE_W * w.scale, PICTURE_H * w.scale, 0);
+    w.window_w = PICTURE_W * w.scale;
+    w.window_h = PICTURE_H * w.scale;
+    w.window = SDL_CreateWindow("Room Editor", 0, 0, w.window_w, w.window_h, SDL_WINDOW_RESIZABLE);
+    if (w.window)
+        SDL_SetWindowMinimumSize(w.window, PICTURE_W, PICTURE_H);
     SDL_SysWMinfo wm;
     SDL_VERSION(&wm.version);
     bool own_image = false;
@@ -163,6 +173,51 @@ void host_close_display() {
 // ---------------------------------------------------------------------------
 // The window
 // ---------------------------------------------------------------------------
+
+// A new size: the fit, the X image made again at it (SDL's surface follows
+// by itself), the pointer's mapping and the next present.
+void window_resized() {
+    WindowHost &w = window_host;
+    if (!w.window)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w.window, &width, &height);
+    // On X11 the window's own size: SDL gives full screen's size as soon
+    // as it is asked for, before (or, with no window manager to grant it,
+    // without) the window taking it.
+    XWindowAttributes a;
+    if (w.x_display && w.x_window && XGetWindowAttributes(w.x_display, w.x_window, &a)) {
+        width = a.width;
+        height = a.height;
+    }
+    PictureFit fit = fit_picture(width, height);
+    if (width == w.window_w && height == w.window_h && fit.scale == w.scale)
+        return;
+    bool own_image = x_image_in_use();
+    w.window_w = width;
+    w.window_h = height;
+    w.scale = fit.scale;
+    w.picture_x = fit.x;
+    w.picture_y = fit.y;
+    if (own_image) {
+        x_image_close();
+        x_image_open();
+    }
+    latch_set_picture_place(w.scale, w.picture_x, w.picture_y);
+    present_window_changed();
+}
+
+// The desktop's own resolution, no mode change; the size events that follow
+// place the picture.
+void toggle_full_screen() {
+    WindowHost &w = window_host;
+    if (!w.window)
+        return;
+    bool full = !w.full_screen;
+    if (SDL_SetWindowFullscreen(w.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        w.full_screen = full;
+    window_resized();
+}
 
 // Only a change reaches the display.
 void host_set_title(const char *title) {

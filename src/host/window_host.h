@@ -4,7 +4,8 @@
  *
  * The window host is the platform layer on a Linux desktop, through SDL2,
  * in files of one concern each:
- *   window_host.cpp    starting and ending, the window, its title, the waits
+ *   window_host.cpp    starting and ending, the window (its size, full
+ *                      screen), its title, the waits
  *   window_present.cpp the palette record and presenting the picture
  *   x_image.cpp        on X11, the image in shared memory presented from
  *   window_input.cpp   input events as they come and as the editor takes
@@ -29,6 +30,11 @@
 struct WindowHost {
     SDL_Window *window = nullptr;
     int scale = 1;                 // each picture pixel is scale x scale window pixels
+    // The window's size and where the picture's top-left pixel is in it:
+    // the picture is centred in a window resized larger than it.
+    int window_w = 0, window_h = 0;
+    int picture_x = 0, picture_y = 0;
+    bool full_screen = false;
     // On X11, the display's connection and the window on it: the host
     // waits on the connection itself, since every look SDL takes costs
     // some ten system calls.
@@ -36,6 +42,16 @@ struct WindowHost {
     Window x_window = 0;
 };
 extern WindowHost window_host;
+
+// ---------------------------------------------------------------------------
+// The window (window_host.cpp)
+// ---------------------------------------------------------------------------
+
+// The window took a new size (resized, maximised, full screen): the picture
+// at the largest whole scale that fits, centred, the pointer mapped to it.
+void window_resized();
+// F11: full screen on the desktop's own resolution, or back to a window.
+void toggle_full_screen();
 
 // ---------------------------------------------------------------------------
 // Presenting (window_present.cpp)
@@ -52,18 +68,24 @@ void present_picture();
 void update_display();
 // Shows the whole frame again, as it was last presented.
 void show_whole_frame();
+// The window's size or the picture's place changed: the next present
+// blanks the whole frame and converts the whole picture.
+void present_window_changed();
 
 // ---------------------------------------------------------------------------
 // The X image (x_image.cpp)
 // ---------------------------------------------------------------------------
 
-// Makes the X image to present from, in shared memory; false, and SDL's
-// window surface is used, when the server or its pixels do not allow it.
+// Makes the X image to present from, in shared memory, as large as the
+// window (at least the picture at its scale); false, and SDL's window
+// surface is used, when the server or its pixels do not allow it.
 bool x_image_open();
 void x_image_close();
 bool x_image_in_use();
 // The image's pixels and the bytes of one of its rows.
 uint8_t *x_image_pixels(int *pitch);
+// Its size in pixels.
+void x_image_size(int *w, int *h);
 // The image's pixel value of a colour (8-bit components).
 uint32_t x_image_colour(int r, int g, int b);
 // Hands the display these rectangles of the image, without waiting for it.

@@ -111,11 +111,18 @@ static bool is_input(const SDL_Event &e) {
 
 // Input is stamped by pacing; the window's own events are handled now.
 void file_event(const SDL_Event &e) {
+    // F11 is the window's own: full screen on or off at once; the editor
+    // sees the key too, and has no command for it.
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+        toggle_full_screen();
     if (is_input(e)) {
         input.arrived.push_back(e);
         pacing_arrived();
         return;
     }
+    // A new size, from the user, the window manager or full screen.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        window_resized();
     // The display threw the window's pixels away; the frame still holds
     // what was last shown.
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED &&

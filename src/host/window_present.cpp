@@ -4,8 +4,10 @@
  *
  * The editor draws into a 360 x 240 8-bit memory bitmap.  A present turns
  * what changed since the last one into the window's pixels, each picture
- * pixel a square of scale x scale: the pixels whose index changed and the
- * pixels of palette entries whose colour changed.  The display is handed
+ * pixel a square of scale x scale at the picture's place in the window
+ * (centred; the border black, drawn when the window takes a new size): the
+ * pixels whose index changed and the pixels of palette entries whose colour
+ * changed.  The display is handed
  * those rows when the thread goes to sleep (update_display, pacing's show),
  * so the presents of passes run back to back reach it once, showing the
  * last of them.  The window's pixels are the X image (x_image.cpp) or SDL's
@@ -39,6 +41,9 @@ struct WindowPresent {
     bool shown_valid = false;
     uint32_t colour_of[PAL_SIZE] = {};               // palette index to the window's pixel value
     uint64_t row_entries[PICTURE_H][ENTRY_WORDS] = {}; // the entries each shown row uses
+    // The window changed size since the last present: the whole frame is
+    // blanked before the picture is converted into it.
+    bool blank_frame = true;
 
     // The entries whose colour on the display changed at this 
     uint64_t recoloured[ENTRY_WORDS] = {};
@@ -161,14 +166,32 @@ struct Frame {
     uint8_t *pixels;
     int pitch, bytes;
     const SDL_PixelFormat *format; // SDL's only
+    int w, h;                      // in pixels
 };
 
-// Converts columns x0..x1 of row y into the frame, scaled up, and
-// remembers them as shown.
+// Every pixel of the frame black: the border round the picture.
+static void blank(const Frame &frame) {
+    uint32_t black = frame.format ? SDL_MapRGB(frame.format, 0, 0, 0) : x_image_colour(0, 0, 0);
+    for (int y = 0; y < frame.h; y++) {
+        uint8_t *row = frame.pixels + (size_t)y * frame.pitch;
+        if (frame.bytes == 4)
+            for (int x = 0; x < frame.w; x++)
+                std::memcpy(row + (size_t)x * 4, &black, 4);
+        else
+            for (int x = 0; x < frame.w; x++) {
+                uint16_t v = (uint16_t)black;
+                std::memcpy(row + (size_t)x * 2, &v, 2);
+            }
+    }
+}
+
+// Converts columns x0..x1 of row y into the frame, scaled up at the
+// picture's place in the window, and remembers them as shown.
 static void convert_row(const Frame &frame, int y, int x0, int x1) {
     int bytes = frame.bytes, scale = window_host.scale;
     const unsigned char *in = editor_screen->line[y];
-    uint8_t *first = frame.pixels + (size_t)y * scale * frame.pitch;
+    uint8_t *first = frame.pixels + (size_t)(window_host.picture_y + y * scale) * frame.pitch +
+                     (size_t)window_host.picture_x * bytes;
     if (bytes == 4) {
         uint32_t *out = (uint32_t *)first + x0 * scale;
         for (int x = x0; x <= x1; x++) {
@@ -285,15 +308,21 @@ static bool row_span(int y, int *left, int *right) {
 }
 
 // The whole picture in window pixels.
-static SDL_Rect whole_window() {
-    int scale = window_host.scale;
-    return SDL_Rect{0, 0, PICTURE_W * scale, PICTURE_H * scale};
+static SDL_Rect whole_picture() {
+    const WindowHost &w = window_host;
+    return SDL_Rect{w.picture_x, w.picture_y, PICTURE_W * w.scale, PICTURE_H * w.scale};
 }
 
-// Adds a band of window pixels to what the display is handed next.
+// The whole frame: the window, or the X image where it is larger.
+static SDL_Rect whole_frame(const Frame &frame) { return SDL_Rect{0, 0, frame.w, frame.h}; }
+
+// Adds a band of picture pixels to what the display is handed next, in
+// window pixels.
 static void add_unsent(int x0, int y0, int x1, int y1) {
-    int scale = window_host.scale;
-    SDL_Rect band{x0 * scale, y0 * scale, (x1 - x0 + 1) * scale, (y1 - y0 + 1) * scale};
+    const WindowHost &w = window_host;
+    int scale = w.scale;
+    SDL_Rect band{w.picture_x + x0 * scale, w.picture_y + y0 * scale, (x1 - x0 + 1) * scale,
+                  (y1 - y0 + 1) * scale};
     // Bands of presents run back to back mostly repeat: keep one of each.
     for (int i = 0; i < present.unsent_count; i++) {
         SDL_Rect &u = present.unsent[i];
@@ -306,7 +335,7 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
         }
     }
     if (present.unsent_count == MAX_BANDS) {
-        present.unsent[0] = whole_window();
+        present.unsent[0] = whole_picture();
         present.unsent_count = 1;
         return;
     }
@@ -326,14 +355,21 @@ void present_picture() {
     }
     Frame frame;
     if (own_image) {
-        int pitch;
+        int pitch, w, h;
         uint8_t *pixels = x_image_pixels(&pitch);
-        frame = Frame{pixels, pitch, 4, nullptr};
+        x_image_size(&w, &h);
+        frame = Frame{pixels, pitch, 4, nullptr, w, h};
     } else {
+        // A window made smaller than the picture (no window manager keeps
+        // to its minimum size) shows nothing until it is larger again.
+        if (surface->w < PICTURE_W * window_host.scale || surface->h < PICTURE_H * window_host.scale) {
+            pacing_presented(false);
+            return;
+        }
         if (SDL_MUSTLOCK(surface))
             SDL_LockSurface(surface);
         frame = Frame{(uint8_t *)surface->pixels, surface->pitch, surface->format->BytesPerPixel,
-                      surface->format};
+                      surface->format, surface->w, surface->h};
     }
     bool showed = false;
     if (palette.changed) {
@@ -342,12 +378,15 @@ void present_picture() {
     }
     WindowPresent &p = present;
     if (!p.shown_valid) {
+        if (p.blank_frame)
+            blank(frame);
         for (int y = 0; y < PICTURE_H; y++) {
             convert_row(frame, y, 0, PICTURE_W - 1);
             note_row_entries(y);
         }
-        p.unsent[0] = whole_window();
+        p.unsent[0] = p.blank_frame ? whole_frame(frame) : whole_picture();
         p.unsent_count = 1;
+        p.blank_frame = false;
         p.shown_valid = true;
         showed = true;
     } else {
@@ -395,11 +434,23 @@ void update_display() {
 // After an expose: the frame as it was.
 void show_whole_frame() {
     if (x_image_in_use()) {
-        SDL_Rect whole = whole_window();
+        int w, h;
+        x_image_size(&w, &h);
+        SDL_Rect whole{0, 0, w, h};
         x_image_put(&whole, 1);
     } else if (window_host.window) {
         SDL_UpdateWindowSurface(window_host.window);
     }
+}
+
+// Everything again at the next present, every colour converted afresh
+// (the X image may have given way to SDL's surface, or back).
+void present_window_changed() {
+    present.shown_valid = false;
+    present.blank_frame = true;
+    present.unsent_count = 0;
+    std::memset(present.colour_of, 0, sizeof present.colour_of);
+    mark_changed(0, PAL_SIZE - 1);
 }
 
 // Converted and handed to the display at once.

@@ -7,7 +7,8 @@
  * present: at rest with the palette animation in view that halves the
  * editor's wake-ups (README, "Benchmarks").  It needs 32-bit pixels with
  * 8-bit channels and a server that attaches the memory; elsewhere SDL's
- * window surface is used.
+ * window surface is used.  It is made again when the window takes a new
+ * size.
  */
 #include "window_host.h"
 
@@ -59,8 +60,11 @@ bool x_image_open() {
     XWindowAttributes a;
     if (!XGetWindowAttributes(x_display, x_window, &a))
         return false;
-    int scale = window_host.scale;
-    int w = PICTURE_W * scale, h = PICTURE_H * scale;
+    // The whole window, so that the border round a centred picture is the
+    // image's too; never smaller than the picture, which it must hold.
+    const WindowHost &wh = window_host;
+    int w = wh.window_w > PICTURE_W * wh.scale ? wh.window_w : PICTURE_W * wh.scale;
+    int h = wh.window_h > PICTURE_H * wh.scale ? wh.window_h : PICTURE_H * wh.scale;
     XShmImage &x = x_image;
     x.image = XShmCreateImage(x_display, a.visual, a.depth, ZPixmap, nullptr, &x.segment, w, h);
     if (!x.image)
@@ -124,6 +128,12 @@ bool x_image_in_use() { return x_image.image != nullptr; }
 uint8_t *x_image_pixels(int *pitch) {
     *pitch = x_image.image->bytes_per_line;
     return (uint8_t *)x_image.image->data;
+}
+
+// As made.
+void x_image_size(int *w, int *h) {
+    *w = x_image.image->width;
+    *h = x_image.image->height;
 }
 
 // Each channel at its place in the pixel.
