@@ -69,6 +69,12 @@ std::vector<unsigned char> bytes_of(const std::string &path) {
     return bytes;
 }
 
+// Removes the work folder when the run ends.
+void remove_work_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
 // The sample data, its art folder and one pack of it, made once.
 void setup() {
     if (!root.empty())
@@ -77,6 +83,7 @@ void setup() {
     char pattern[] = "/tmp/fuzz-artpack-XXXXXX";
     expect(mkdtemp(pattern) != nullptr, "cannot make the work folder");
     root = pattern;
+    std::atexit(remove_work_folder);
     sample = root + "/sample";
     art = root + "/art";
     out = root + "/out";
