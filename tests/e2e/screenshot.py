@@ -9,6 +9,7 @@ from the window at scale 2; and, with --help-out, the F1 help over it.
         --help-out docs/help.png
 """
 import argparse
+import os
 import sys
 import time
 
@@ -52,6 +53,11 @@ def main():
     p.add_argument("--out", required=True)
     p.add_argument("--help-out", help="also the F1 help over the picture")
     args = p.parse_args()
+    # The editor runs in a work folder of its own: paths given relative to
+    # where this was started must still reach the programs.
+    for name in ("editor", "sample_tool", "build_dir", "out", "help_out"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     args.keep = False
     with Session(args) as s:
         s.display.close()
