@@ -279,9 +279,15 @@ TEST_F(ToolOutputTest, ExportKeepsEditedMapsUnlessForced) {
     edited.insert(edited.end() - 1, ' ');
     ASSERT_TRUE(write_file(project + "/room-05.tmx", edited));
     struct Case {
-        const char *what, *file;
+        const char *what, *file, *fault;
     };
-    const Case cases[] = {{"an edited map", "room-05.tmx"}, {"a map in JSON", "room-02.tmj"}};
+    const Case cases[] = {
+        {"an edited map", "room-05.tmx",
+         ": is there and differs from what export-tiled writes; not replaced "
+         "(give --force to replace it)\n"},
+        {"a map in JSON", "room-02.tmj",
+         ": is a map in another format beside the one export-tiled writes, which import would "
+         "refuse; not removed (give --force to remove it)\n"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (std::strcmp(c.file, "room-02.tmj") == 0) {
@@ -291,9 +297,7 @@ TEST_F(ToolOutputTest, ExportKeepsEditedMapsUnlessForced) {
         std::vector<unsigned char> world = read_file(project + "/world.world");
         std::string err;
         EXPECT_EQ(worldtool({"export-tiled", at("w.rom"), project, "--data", sample}, &err), 2);
-        EXPECT_EQ(err, "worldtool: " + project + "/" + c.file +
-                           ": is there and differs from what export-tiled writes; not replaced "
-                           "(give --force to replace it)\n");
+        EXPECT_EQ(err, "worldtool: " + project + "/" + c.file + c.fault);
         EXPECT_EQ(read_file(project + "/world.world"), world);
     }
     EXPECT_EQ(read_file(project + "/room-05.tmx"), map);

@@ -131,6 +131,12 @@ std::string replace_refusal(const std::string &path, const std::string &command)
            " writes; not replaced (give --force to replace it)";
 }
 
+// A rival is named as what it is, not as a file the command writes.
+std::string rival_refusal(const std::string &path, const std::string &command) {
+    return path + ": is a map in another format beside the one " + command +
+           " writes, which import would refuse; not removed (give --force to remove it)";
+}
+
 std::string remove_rivals(const std::vector<std::string> &rivals) {
     for (const std::string &r : rivals) {
         struct stat st;

@@ -30,6 +30,10 @@ std::string first_replaced_file(const ToolOutputs &outputs,
 // The one line for a refused folder: the file named, and how to go on.
 std::string replace_refusal(const std::string &path, const std::string &command);
 
+// The one line for a refused rival: the file named as what it is (the
+// command writes no such file), and how to go on.
+std::string rival_refusal(const std::string &path, const std::string &command);
+
 // Removes those of `rivals` that exist (never a folder); "" or the line.
 std::string remove_rivals(const std::vector<std::string> &rivals);
 

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -429,7 +430,9 @@ bool export_tiled(const unsigned char bytes[WORLD_FILE_SIZE], const std::string 
     if (!force) {
         std::string replaced = first_replaced_file(files, rivals);
         if (!replaced.empty()) {
-            err = replace_refusal(replaced, "export-tiled");
+            bool rival = std::find(rivals.begin(), rivals.end(), replaced) != rivals.end();
+            err = rival ? rival_refusal(replaced, "export-tiled")
+                        : replace_refusal(replaced, "export-tiled");
             return false;
         }
     } else if (!(err = remove_rivals(rivals)).empty()) {
