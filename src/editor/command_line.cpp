@@ -32,7 +32,8 @@ static const char HELP[] =
     "\n"
     "Exit status: 0 after quitting, 1 when the editor cannot start (a datafile\n"
     "missing or broken, no display, a world file that cannot be loaded), 2 a\n"
-    "usage error.\n";
+    "usage error, 3 the display went away, 4 ended from outside with the\n"
+    "recovery file written nowhere, 128 + N ended by signal N.\n";
 
 // ---------------------------------------------------------------------------
 // Arguments
