@@ -107,11 +107,11 @@ int undo_keys() {
             redo_step();
         else
             undo_step();
-        return STEP_DRAW_STRIPS;
+        return STEP_SHOW_UNDONE;
     }
     if (host_key(KEY_Y)) {
         redo_step();
-        return STEP_DRAW_STRIPS;
+        return STEP_SHOW_UNDONE;
     }
     return 0;
 }

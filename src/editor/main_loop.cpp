@@ -7,7 +7,9 @@
  *   2, 3  room view, boundary click, wait
  *   4..8  wizard keys, wait (and the strips after KEY_E or KEY_D)
  * Keys are polled: a held key acts again in every pass that sees it, and the
- * waits inside the steps set how fast it repeats.
+ * waits inside the steps set how fast it repeats.  Undo and redo, which are
+ * none of the command keys, draw the strips, the panel and the room view
+ * at once and only then rest as the strips and the panel would.
  *
  * After every pass wait, in every state, the title and the monster count
  * label follow what changed, F1 shows the help, and a click or the wheel on
@@ -39,7 +41,11 @@
 
 LoopState loop_state;
 
-enum { STRIPS_WIZARD_WAIT_MS = 40 }; // PASS_WAIT_MS is the host's (host.h): its pacing is built on it
+enum {
+    STRIPS_WIZARD_WAIT_MS = 40, // PASS_WAIT_MS is the host's (host.h): its pacing is built on it
+    STRIPS_WAIT_MS = 40,        // the rests of the strips and the panel, kept after an undo
+    PANEL_WAIT_MS = 100,
+};
 
 // ---------------------------------------------------------------------------
 // After the waits
@@ -79,6 +85,21 @@ void run_pass() {
                 host_rest(STRIPS_WIZARD_WAIT_MS);
                 step = STEP_WIZARD_KEYS;
             }
+            break;
+        case STEP_SHOW_UNDONE:
+            if (placement_state > PLACEMENT_AWAITS_SECOND_BOUNDARY) {
+                step = STEP_DRAW_STRIPS;
+                break;
+            }
+            // Undo is none of the command keys: what it changed is drawn
+            // first and shown at once, and the rests of the strips and the
+            // panel follow, so that a held key repeats as fast as ever.
+            draw_strip_cells();
+            draw_map_panel_at_once();
+            draw_room_view();
+            host_rest(STRIPS_WAIT_MS);
+            host_rest(PANEL_WAIT_MS);
+            step = STEP_DRAW_ROOM_VIEW;
             break;
         case STEP_DRAW_MAP_PANEL:
             draw_map_panel();

@@ -18,6 +18,8 @@ enum LoopStep {
     STEP_COMMAND_KEYS = 7,   // the command keys of states 0 and 1
     STEP_MOUSE_BUTTONS = 8,  // painting, marking, the start click
     STEP_CYCLE_PALETTE = 9,  // one step of the palette animation
+    STEP_SHOW_UNDONE = 10,   // after an undo or redo: strips, panel and room
+                             // view drawn and shown, then 40 and 100 ms
 };
 
 // Where the loop stands between passes; the start state assigns a fresh one.

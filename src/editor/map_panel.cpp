@@ -97,11 +97,9 @@ void refresh_monster_count_label() {
 // The panel
 // ---------------------------------------------------------------------------
 
-// Map, 100 ms, location, exits (stored first), monster count and name.
-void draw_map_panel() {
-    draw_room_map();
-    host_rest(PANEL_WAIT_MS);
-
+// Location, exits (stored first), monster count and name: the panel below
+// its map.
+static void draw_panel_lines() {
     std::snprintf(text_buffer, sizeof text_buffer, "Room ROM Location is %d   ", (int)rom_location);
     draw_text(editor_screen, text_buffer, LOCATION_X, LOCATION_Y, PANEL_COLOUR);
 
@@ -111,6 +109,19 @@ void draw_map_panel() {
 
     draw_exits_line();
     draw_name_line();
+}
+
+// Map, 100 ms, then the lines below it.
+void draw_map_panel() {
+    draw_room_map();
+    host_rest(PANEL_WAIT_MS);
+    draw_panel_lines();
+}
+
+// Map and lines with no wait between.
+void draw_map_panel_at_once() {
+    draw_room_map();
+    draw_panel_lines();
 }
 
 // The current room's 32 name bytes, one cell each at (8 x i, 130).

@@ -8,6 +8,9 @@
 // Step 2 of the main loop; waits 100 ms inside.
 void draw_map_panel();
 
+// The whole panel without the wait: after an undo or redo.
+void draw_map_panel_at_once();
+
 // The current room's name on the name line (y 130), one cell per byte.
 void draw_name_line();
 

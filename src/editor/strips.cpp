@@ -39,6 +39,11 @@ StripPicking strip_picking;
 // ---------------------------------------------------------------------------
 
 void draw_strips() {
+    draw_strip_cells();
+    host_rest(STRIPS_WAIT_MS);
+}
+
+void draw_strip_cells() {
     for (int i = 0; i < STRIP_CELLS; i++) {
         if (current_tile + i <= LAST_DRAWN_TILE)
             blit(tile_bitmap(current_tile + i), editor_screen, 0, 0, TILE_STRIP_X,
@@ -52,7 +57,6 @@ void draw_strips() {
                      FRAME_SIZE, FRAME_SIZE);
         }
     }
-    host_rest(STRIPS_WAIT_MS);
 }
 
 // ---------------------------------------------------------------------------

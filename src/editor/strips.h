@@ -8,6 +8,10 @@
 // Step 1 of the main loop: both selection strips, then 40 ms.
 void draw_strips();
 
+// Both strips without the wait: after an undo or redo, which is none of
+// the command keys and has no wait of its own to keep.
+void draw_strip_cells();
+
 // Clicks and the wheel on the strips, looked at after every pass wait: a
 // left press on a tile strip cell selects its tile (current_tile becomes
 // it), on a monster strip cell its frame; each wheel notch over a strip

@@ -10,17 +10,7 @@
 #include <deque>
 
 enum : int64_t {
-    PASS_US = PASS_WAIT_MS * 1000, // the editor's pass: its wait, and little work
-    FRAME_US = 16000,        // the shortest time between two presents after input
-    // ... with no input since the last one: only the palette animation can
-    // have moved.  It takes a step every pass and repeats after a cycle;
-    // this is the pass after two cycles (the 17th), less half a pass of
-    // slack, so each such present shows the cycle's next step: the
-    // animation is seen in order, about 12 steps a second.
-    ANIMATION_FRAME_US = (2 * PALETTE_CYCLE_STEPS + 1) * PASS_US - PASS_US / 2,
     SEEN_WAIT_MS = 40,       // waits this long show the picture first
-    WAKE_LATE_US = 1000,     // wake this much after a present is due, so that
-                             // the work of the passes before it is caught up
     LOOK_EVERY_US = 1000,    // while catching up, look for input this often
     MOST_BEHIND_US = 250000, // a sleep this much longer than meant: the
                              // editor could not run (stopped, the machine
@@ -28,6 +18,9 @@ enum : int64_t {
                              // that time is not made up
     STEADY_PRESENTS = 2,     // presents in a row showing nothing, alike
     REST_US = 1000000,       // a steady editor sleeps this long at most
+    US_PER_SECOND = 1000000,
+    FALLBACK_HZ = 60,        // a display that does not say its rate
+    WAIT_KINDS = 64,         // wait lengths told apart by the steady check
 };
 
 // Everything pacing holds; pacing_start assigns a fresh one.
@@ -36,16 +29,23 @@ struct Pacing {
     int64_t lost_us = 0;         // host clock time the editor did not run
     int64_t virtual_us = 0;      // the editor's time when it came back from a wait
     int64_t back_us = 0;         // ... at this clock time
-    int64_t last_present_us = 0; // the editor's time of the last present
     int64_t last_look_us = 0;    // clock time input was last looked for
     std::deque<int64_t> stamps;  // filed input, the clock time each came
 
+    // The display's refreshes: refresh k comes at k / refresh_hz seconds of
+    // the editor's clock.
+    int refresh_hz = FALLBACK_HZ;
+    int64_t next_refresh = 0;    // the first refresh no present has shown
+    int64_t due_until = -1;      // the end of the wait a present was found due
+                                 // for, until it is made (-1: none)
+
     // Whether the editor is steady: its last presents showed nothing new, no
-    // input was taken in over them, and the waits between them were alike.
-    // Then nothing will show until input comes, and it sleeps until then.
+    // input was taken in over them, and the waits between them were of the
+    // same lengths.  Then nothing will show until input comes, and it
+    // sleeps until then.
     int quiet_presents = 0;
     bool input_since_present = false;
-    uint64_t waits_since_present = 0; // the lengths of the waits, hashed
+    uint64_t waits_since_present = 0; // the lengths of the waits, one bit each
     uint64_t waits_before = 0;        // ... between the two presents before
 };
 static Pacing pacing;
@@ -75,24 +75,52 @@ static void look() {
 }
 
 // ---------------------------------------------------------------------------
+// The display's refreshes
+// ---------------------------------------------------------------------------
+
+// The editor's time of refresh k.
+static int64_t refresh_at(int64_t k) { return k * US_PER_SECOND / pacing.refresh_hz; }
+
+// The first refresh at or after editor time `t` (t >= 0).
+static int64_t refresh_from(int64_t t) {
+    int64_t k = t * pacing.refresh_hz / US_PER_SECOND;
+    while (refresh_at(k) < t)
+        k++;
+    return k;
+}
+
+// ---------------------------------------------------------------------------
 // Start, presents and input
 // ---------------------------------------------------------------------------
 
-void pacing_start(const PacingPlatform *p) {
+void pacing_start(const PacingPlatform *p, int refresh_hz) {
     pacing = Pacing{};
     pacing.platform = p;
     pacing.lost_us = p->now_us();
+    pacing.refresh_hz = refresh_hz > 0 ? refresh_hz : (int)FALLBACK_HZ;
 }
 
-// The shortest time from the last present to the next.
-static int64_t frame_us() { return pacing.input_since_present ? FRAME_US : ANIMATION_FRAME_US; }
-
 bool pacing_present_due(int wait_ms) {
-    return wait_ms >= SEEN_WAIT_MS || pacing_editor_now() - pacing.last_present_us >= frame_us();
+    int64_t end = pacing_editor_now() + (int64_t)wait_ms * 1000;
+    // The last refresh before the wait ends: the picture the display shows
+    // then is the one standing now.
+    int64_t last = refresh_from(end) - 1;
+    bool due = wait_ms >= SEEN_WAIT_MS;
+    if (!due && last >= pacing.next_refresh) {
+        // Catching up, a later refresh already past in real time is
+        // presented by a later wait, in the same breath as this one.
+        due = refresh_at(last + 1) > clock_now();
+    }
+    pacing.due_until = due ? end : -1;
+    return due;
 }
 
 void pacing_presented(bool showed_something) {
-    pacing.last_present_us = pacing_editor_now();
+    // A present not asked for by a wait (before a read of the keys) shows
+    // what stands now.
+    int64_t shown_until = pacing.due_until >= 0 ? pacing.due_until : pacing_editor_now() + 1;
+    pacing.next_refresh = refresh_from(shown_until);
+    pacing.due_until = -1;
     bool alike = pacing.waits_since_present == pacing.waits_before;
     if (showed_something || pacing.input_since_present || !alike)
         pacing.quiet_presents = 0;
@@ -145,18 +173,9 @@ void pacing_next_input() {
 // The wait
 // ---------------------------------------------------------------------------
 
-// The editor's time of the next present if the waits to come are as long as
-// this one (ending at `end`, `wait_us` long): the first wait to begin a
-// frame after the last present.
-static int64_t next_present(int64_t end, int64_t wait_us) {
-    int64_t due = pacing.last_present_us + frame_us();
-    if (end >= due || wait_us <= 0)
-        return end;
-    return end + (due - end + wait_us - 1) / wait_us * wait_us;
-}
-
 int pacing_wait(int wait_ms) {
-    pacing.waits_since_present = pacing.waits_since_present * 31 + (uint64_t)wait_ms + 1;
+    int kind = wait_ms < 0 ? 0 : wait_ms >= WAIT_KINDS ? WAIT_KINDS - 1 : wait_ms;
+    pacing.waits_since_present |= (uint64_t)1 << kind;
     int64_t wait_us = (int64_t)wait_ms * 1000;
     int64_t end = pacing_editor_now() + wait_us;
     pacing.virtual_us = end;
@@ -166,7 +185,9 @@ int pacing_wait(int wait_ms) {
         look();
     if (end > now) {
         pacing.platform->show();
-        int64_t wake = pacing_steady() ? end + REST_US : next_present(end, wait_us) + WAKE_LATE_US;
+        // Awake at the next refresh: the passes up to it are caught up at
+        // once and its present handed over.
+        int64_t wake = pacing_steady() ? end + REST_US : refresh_at(pacing.next_refresh);
         for (;;) {
             now = clock_now();
             // Input that came before the end is seen at the end; input after

@@ -1,6 +1,6 @@
 /*
- * Pacing: the editor's own clock, and when a host with real time lets the
- * editor's thread sleep.
+ * Pacing: the editor's own clock, when the picture is presented, and when a
+ * host with real time lets the editor's thread sleep.
  *
  * The editor runs in passes separated by waits.  A wait of ms milliseconds
  * moves the editor's clock on by ms plus the work done since the last wait,
@@ -13,11 +13,19 @@
  * own length: the same keys and pointer, the same waits, the same palette
  * steps and animation phase at every present.
  *
- * Once presents in a row show nothing new, with no input and the same waits
- * between them (the editor idles with nothing animated in view, or waits
- * in a question or the placement steps), the editor is steady: it sleeps
- * until input comes, or a second at most, and catches up then.  A present
- * that shows something, or any input, ends it.
+ * Presents follow the display: its refreshes are moments on the editor's
+ * clock, one every 1/rate of a second, and the picture is presented at the
+ * start of the wait during which a refresh comes.  Nothing is drawn during
+ * a wait, so that present is the picture, palette and all, as it stands at
+ * the refresh, at rest and under input alike.  A refresh that real time
+ * has already left behind when the editor catches up is not presented: the
+ * display would only be handed a later one in the same breath.
+ *
+ * Once presents in a row show nothing new, with no input and the same kinds
+ * of waits between them (the editor idles with nothing animated in view, or
+ * waits in a question or the placement steps), the editor is steady: it
+ * sleeps until input comes, or a second at most, and catches up then.  A
+ * present that shows something, or any input, ends it.
  *
  * The host owns the input itself, in the order it came; pacing keeps only
  * its stamps and says how many to take in.  The window host runs this on
@@ -37,14 +45,16 @@ struct PacingPlatform {
     void (*show)();                  // hands the display what was presented
 };
 
-// Starts the editor's clock at 0, now; nothing filed.
-void pacing_start(const PacingPlatform *platform);
+// Starts the editor's clock at 0, now, with a display that refreshes
+// `refresh_hz` times a second (the first refresh at 0); nothing filed.
+void pacing_start(const PacingPlatform *platform, int refresh_hz);
 
 // The editor's time now, in microseconds.
 int64_t pacing_editor_now();
 
 // Whether a wait of `wait_ms` beginning now shows the picture first: a wait
-// long enough to be seen, or a frame since the last present.
+// long enough to be seen, or one during which the display refreshes (and
+// not one real time has left behind).
 bool pacing_present_due(int wait_ms);
 // The picture was presented now; whether that showed anything new (a pixel
 // of another colour).

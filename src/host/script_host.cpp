@@ -319,7 +319,7 @@ void script_start_pacing(int64_t work_us) {
     script.arrivals_taken.clear();
     script.sleeps = script.shows = 0;
     script.presented_screen.clear();
-    pacing_start(&SCRIPT_PACING);
+    pacing_start(&SCRIPT_PACING, SCRIPT_REFRESH_HZ);
 }
 
 void script_stop_pacing() { script.paced = false; }

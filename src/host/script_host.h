@@ -84,6 +84,9 @@ extern std::function<int()> &script_on_empty_readkey;
 // jumps it to the time pacing wakes at, or to the next arrival.  Input given
 // with script_arrive comes at its time and is taken in where pacing says.
 // Ended by script_stop_pacing or script_reset.
+// The display of a paced run refreshes this often (pacing.h: a present at
+// the start of the wait during which each refresh comes).
+enum { SCRIPT_REFRESH_HZ = 60 };
 void script_start_pacing(int64_t work_us);
 void script_stop_pacing();
 // Input that comes at `at_us` on the script's clock: `input` sets keys,

@@ -114,6 +114,16 @@ static bool open_window() {
     return true;
 }
 
+// How often the window's display refreshes, as SDL reads it from the
+// display's mode; 0 when it does not say (pacing then takes 60).
+static int display_refresh_hz() {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_host.window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
 // SDL's video, the window, then what the parts of the host hold.
 bool host_open_display() {
     // A plain framebuffer, not OpenGL (window_present.cpp); no signal
@@ -148,7 +158,7 @@ bool host_open_display() {
         return false;
     }
     clear_to_color(editor_screen, 0);
-    pacing_start(&WINDOW_PACING);
+    pacing_start(&WINDOW_PACING, display_refresh_hz());
     return true;
 }
 

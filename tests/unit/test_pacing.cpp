@@ -4,7 +4,9 @@
  * must end exactly as the same input given pass by pass: the same world,
  * screen and palette counter; every input taken in at the end of the first
  * wait that ends after it came; far fewer sleeps than waits; and with
- * nothing animated in view, hardly any sleeps at all.
+ * nothing animated in view, hardly any sleeps at all.  And the presents
+ * follow the display's refreshes, each showing the palette step current at
+ * its refresh.
  */
 #include "support/editor_fixture.h"
 
@@ -12,6 +14,7 @@
 #include "editor/main_loop.h"
 #include "world/world_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -153,35 +156,85 @@ TEST_F(PacingTest, SleptIdlePassesEndAsTheSameInputPassByPass) {
     }
 }
 
-// At rest with the animation in view the editor presents only for it: each
-// present shows the next step of the palette cycle, so the animation is
-// seen in order, and there are far fewer presents than passes.
-TEST_F(PacingTest, PresentsAtRestShowTheAnimationStepByStep) {
-    enum : int64_t { REST_FROM_US = 500000, REST_UNTIL_US = 3000000, CYCLE_STEPS = 8 };
+// The display refreshes SCRIPT_REFRESH_HZ times a second on the editor's
+// clock.  At rest with the animation in view and under input alike, every
+// refresh is presented, once, from the wait during which it comes (or, when
+// it falls in the work between two waits, the wait after it): the picture
+// and palette the display shows then.  Nothing else presents, and the steps
+// of the cycle between presents are not locked to one of its groups.
+TEST_F(PacingTest, EveryRefreshPresentsThePaletteStepCurrentAtIt) {
+    enum : int64_t {
+        FROM_US = 300000, INPUT_FROM_US = 1000000, INPUT_UNTIL_US = 2000000,
+        UNTIL_US = 3000000, MOVE_EVERY_US = 8000, CYCLE_STEPS = 8,
+    };
     for (int64_t work_us : {0, 40, 150}) {
         SCOPED_TRACE("work between waits " + std::to_string(work_us) + " us");
         ASSERT_TRUE(open_headless_editor());
         script_pointer(31, 15);
         script_start_pacing(work_us);
-        std::vector<int> shown; // the palette counter at each present
-        long presents_before = script_presents, passes = 0;
-        script_on_wait = [&](int) {
-            if (script_presents != presents_before && script_editor_clock_us() >= REST_FROM_US)
-                shown.push_back(palette_cycle);
+        // The pointer moving over the room view for a second, a stroke
+        // painted in the middle of it.
+        for (int64_t t = INPUT_FROM_US, i = 0; t < INPUT_UNTIL_US; t += MOVE_EVERY_US, i++)
+            script_arrive(t, [i] { script_pointer((int)(i % 24) + 4, (int)(i / 24 % 8) + 4); });
+        script_arrive(1300000, [] { script_buttons(1); });
+        script_arrive(1500000, [] { script_buttons(0); });
+
+        struct Wait {
+            int64_t start, end;
+            int counter;  // palette_cycle during the wait
+            bool presented; // a present at its start
+        };
+        std::vector<Wait> waits;
+        long presents_before = script_presents;
+        script_on_wait = [&](int ms) {
+            int64_t end = script_editor_clock_us();
+            waits.push_back(Wait{end - (int64_t)ms * 1000, end, palette_cycle,
+                                 script_presents != presents_before});
             presents_before = script_presents;
         };
-        while (script_editor_clock_us() < REST_UNTIL_US) {
+        while (script_editor_clock_us() < UNTIL_US)
             run_pass();
-            passes++;
-        }
         script_on_wait = nullptr;
         script_stop_pacing();
-
         ASSERT_TRUE(animated_colours_in_view());
-        ASSERT_GT(shown.size(), 10u);
-        for (size_t i = 1; i < shown.size(); i++)
-            EXPECT_EQ((shown[i - 1] + 1) % CYCLE_STEPS, shown[i]) << "present " << i;
-        EXPECT_LT((long)shown.size() * 12, passes);
+
+        for (bool under_input : {false, true}) {
+            SCOPED_TRACE(under_input ? "under input" : "at rest");
+            int64_t from = under_input ? INPUT_FROM_US : FROM_US;
+            int64_t until = under_input ? INPUT_UNTIL_US : INPUT_FROM_US;
+            // Each refresh: the wait it comes in (or the next) presents.
+            std::vector<size_t> presenting;
+            for (int64_t k = from * SCRIPT_REFRESH_HZ / 1000000 + 1;
+                 k * 1000000 / SCRIPT_REFRESH_HZ < until; k++) {
+                int64_t at = k * 1000000 / SCRIPT_REFRESH_HZ;
+                size_t i = 0;
+                while (i < waits.size() && waits[i].end <= at)
+                    i++;
+                ASSERT_LT(i, waits.size());
+                EXPECT_TRUE(waits[i].presented) << "refresh at " << at << " us";
+                if (presenting.empty() || presenting.back() != i)
+                    presenting.push_back(i);
+            }
+            // ... and no other wait does.
+            for (size_t i = presenting.front(); i <= presenting.back(); i++) {
+                bool refresh = std::find(presenting.begin(), presenting.end(), i) != presenting.end();
+                EXPECT_EQ(waits[i].presented, refresh) << "wait at " << waits[i].start << " us";
+            }
+            // What the presents carry: the counter of the wait at the
+            // refresh, as many steps on as passes ran, in no fixed stride.
+            std::vector<int> strides;
+            for (size_t j = 1; j < presenting.size(); j++)
+                strides.push_back((waits[presenting[j]].counter - waits[presenting[j - 1]].counter +
+                                   CYCLE_STEPS) % CYCLE_STEPS);
+            ASSERT_GT(strides.size(), 30u);
+            EXPECT_NE(std::count(strides.begin(), strides.end(), strides.front()),
+                      (long)strides.size())
+                << "every present " << strides.front() << " steps on";
+            for (int stride : strides) {
+                EXPECT_GE(stride, 2);
+                EXPECT_LE(stride, 4);
+            }
+        }
     }
 }
 
