@@ -186,15 +186,23 @@ int pacing_wait(int wait_ms) {
     if (end > now) {
         pacing.platform->show();
         // Awake at the next refresh: the passes up to it are caught up at
-        // once and its present handed over.
-        int64_t wake = pacing_steady() ? end + REST_US : refresh_at(pacing.next_refresh);
+        // once and its present handed over.  Input only waits for it: each
+        // of the passes owed takes in what came by its end, and the refresh
+        // shows them, so one wake a refresh serves all the input between.
+        // A steady editor sleeps longer, and input wakes it: at the end of
+        // this wait when it came before it, at once when after.
+        bool steady = pacing_steady();
+        int64_t wake = steady ? end + REST_US : refresh_at(pacing.next_refresh);
+        if (wake < end)
+            wake = end;
         for (;;) {
             now = clock_now();
-            // Input that came before the end is seen at the end; input after
-            // it wakes the editor to catch up to it.
-            if (!pacing.stamps.empty() && pacing.stamps.back() >= end && now >= end)
-                break;
-            int64_t until = pacing.stamps.empty() ? (wake > end ? wake : end) : end;
+            int64_t until = wake;
+            if (steady && !pacing.stamps.empty()) {
+                if (pacing.stamps.back() >= end && now >= end)
+                    break;
+                until = end;
+            }
             if (now >= until)
                 break;
             pacing.platform->sleep(until + pacing.lost_us);

@@ -6,8 +6,9 @@
  * moves the editor's clock on by ms plus the work done since the last wait,
  * as real time would move.  The editor may fall behind real time but never
  * runs ahead of it: a wait that ends later than now sleeps, and it sleeps
- * on past its end until the next present is due or input comes.  The passes
- * owed for that time then run back to back.  Input is stamped with the time
+ * on past its end until the display's next refresh; input that comes in the
+ * meantime is stamped and waits for it.  The passes owed for that time then
+ * run back to back and the refresh shows them.  Input is stamped with the time
  * it came and taken in at the end of the first wait that ends at or after
  * it, so every pass sees what it would have seen had each wait slept its
  * own length: the same keys and pointer, the same waits, the same palette
