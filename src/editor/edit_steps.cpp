@@ -120,5 +120,5 @@ int placement_undo_key() {
     if (placement_allows_editing() || !control_held() || !host_key(KEY_Z) || shift_held())
         return 0;
     give_up_whole_placement();
-    return STEP_DRAW_STRIPS;
+    return STEP_SHOW_UNDONE;
 }
