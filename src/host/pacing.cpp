@@ -31,6 +31,7 @@ struct Pacing {
     int64_t back_us = 0;         // ... at this clock time
     int64_t last_look_us = 0;    // clock time input was last looked for
     std::deque<int64_t> stamps;  // filed input, the clock time each came
+    bool waking_input = false;   // among them a key or button
 
     // The display's refreshes: refresh k comes at k / refresh_hz seconds of
     // the editor's clock.
@@ -133,7 +134,11 @@ void pacing_presented(bool showed_something) {
 
 bool pacing_steady() { return pacing.quiet_presents >= STEADY_PRESENTS; }
 
-void pacing_arrived() { pacing.stamps.push_back(clock_now()); }
+void pacing_arrived(bool wakes) {
+    pacing.stamps.push_back(clock_now());
+    if (wakes)
+        pacing.waking_input = true;
+}
 
 // Pops the pacing.stamps that came by `t`; their count.
 static int take_until(int64_t t) {
@@ -163,6 +168,8 @@ void pacing_next_input() {
     if (pacing.stamps.front() > now)
         now = pacing.stamps.front();
     pacing.stamps.pop_front();
+    if (pacing.stamps.empty())
+        pacing.waking_input = false;
     pacing.input_since_present = true;
     pacing.quiet_presents = 0;
     pacing.virtual_us = now;
@@ -186,11 +193,12 @@ int pacing_wait(int wait_ms) {
     if (end > now) {
         pacing.platform->show();
         // Awake at the next refresh: the passes up to it are caught up at
-        // once and its present handed over.  Input only waits for it: each
-        // of the passes owed takes in what came by its end, and the refresh
-        // shows them, so one wake a refresh serves all the input between.
-        // A steady editor sleeps longer, and input wakes it: at the end of
-        // this wait when it came before it, at once when after.
+        // once and its present handed over.  The pointer's motion waits for
+        // it: each of the passes owed takes in what came by its end, and the
+        // refresh shows them, so one wake a refresh serves all the motion
+        // between.  A key or button wakes the editor, as any input wakes a
+        // steady one (which sleeps longer): at the end of this wait when it
+        // came before it, at once when after.
         bool steady = pacing_steady();
         int64_t wake = steady ? end + REST_US : refresh_at(pacing.next_refresh);
         if (wake < end)
@@ -198,7 +206,7 @@ int pacing_wait(int wait_ms) {
         for (;;) {
             now = clock_now();
             int64_t until = wake;
-            if (steady && !pacing.stamps.empty()) {
+            if ((steady || pacing.waking_input) && !pacing.stamps.empty()) {
                 if (pacing.stamps.back() >= end && now >= end)
                     break;
                 until = end;
@@ -213,6 +221,8 @@ int pacing_wait(int wait_ms) {
         }
     }
     int n = take_until(end);
+    if (pacing.stamps.empty())
+        pacing.waking_input = false;
     pacing.back_us = clock_now();
     return n;
 }

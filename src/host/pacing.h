@@ -6,9 +6,9 @@
  * moves the editor's clock on by ms plus the work done since the last wait,
  * as real time would move.  The editor may fall behind real time but never
  * runs ahead of it: a wait that ends later than now sleeps, and it sleeps
- * on past its end until the display's next refresh; input that comes in the
- * meantime is stamped and waits for it.  The passes owed for that time then
- * run back to back and the refresh shows them.  Input is stamped with the time
+ * on past its end until the display's next refresh or until a key or button
+ * comes (the pointer's motion is stamped and waits for the refresh).  The
+ * passes owed for that time then run back to back.  Input is stamped with the time
  * it came and taken in at the end of the first wait that ends at or after
  * it, so every pass sees what it would have seen had each wait slept its
  * own length: the same keys and pointer, the same waits, the same palette
@@ -65,8 +65,12 @@ void pacing_presented(bool showed_something);
 // editor sleeps past the presents until input comes (at most a second).
 bool pacing_steady();
 
-// The host files one input: it came now.
-void pacing_arrived();
+// The host files one input: it came now.  An input that `wakes` (a key, a
+// button) wakes a sleeping editor to take it in at once, so that what it
+// does shows as soon as it can; one that does not (the pointer moving)
+// waits for the next refresh, which shows it, so that a refresh's one wake
+// serves all the motion between.
+void pacing_arrived(bool wakes);
 
 // The wait of `wait_ms`, beginning now.  Returns how many of the filed
 // inputs (the oldest first) the host takes in at its end.

@@ -287,7 +287,10 @@ static void file_arrivals() {
     while (!script.to_come.empty() && script.to_come.front().at <= script.clock_now_us) {
         script.come.push_back(std::move(script.to_come.front()));
         script.to_come.pop_front();
-        pacing_arrived();
+        // The script's input waits for the next refresh, as the pointer's
+        // motion does in the window: the harder case for the rule that each
+        // input is taken in at the end of its own wait.
+        pacing_arrived(false);
     }
 }
 

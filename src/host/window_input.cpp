@@ -117,7 +117,7 @@ void file_event(const SDL_Event &e) {
         toggle_full_screen();
     if (is_input(e)) {
         input.arrived.push_back(e);
-        pacing_arrived();
+        pacing_arrived(e.type != SDL_MOUSEMOTION);
         return;
     }
     // A new size, from the user, the window manager or full screen.
