@@ -4,7 +4,17 @@ editor started in a folder of sample data, input sent with xdotool, and the
 window read back as the editor's own 360 x 240 picture.
 
 Every wait here is for something expected, with a deadline; the only fixed
-pauses are how long a key is held, since the editor polls its keys.
+pauses are how long a key is held, since the editor polls its keys.  The
+deadlines are generous (DEADLINE): other builds and tests share the machine,
+and a wait that ends too soon on a loaded machine is a false failure.
+
+The editor stamps input with the time it reads it, so how long it sees a
+key held is not quite how long the key was held: both ends of a tap read in
+one go make a tap it never sees, and a late read of the release a tap it
+sees held long enough to repeat.  Input is therefore sent by one xdotool
+call a tap (so that no process start sits inside the hold), and a step
+whose count matters is checked by the window title, which carries the room
+and the monster frame, and taken again or back until the title agrees.
 """
 import argparse
 import ctypes
@@ -14,10 +24,17 @@ import shutil
 import signal
 import struct
 import subprocess
+import re
 import tempfile
 import time
 
 PICTURE_W, PICTURE_H = 360, 240
+# Seconds to wait for what is expected: well past what a loaded machine
+# takes, since only a fault makes a wait run out.
+DEADLINE = 30
+# Seconds before the first key of an entry is typed again: its echo shows
+# well within this even on a loaded machine.
+FIRST_KEY_RETRY = 2
 
 
 def parse_args():
@@ -75,7 +92,7 @@ class Display:
         wait_until(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=self.env,
                                           stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
-                   10, "the X server to answer")
+                   DEADLINE, "the X server to answer")
 
     def cursor_visible(self):
         """Whether the pointer the X server shows has any visible pixel
@@ -198,15 +215,15 @@ class Editor:
         self.proc = subprocess.Popen([editor_path] + list(arguments), cwd=folder, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT,
                                      preexec_fn=preexec)
-        self.window = wait_until(self._find_window, 15, "the editor's window")
-        width, height = wait_until(self._mapped_size, 10, "the window to be mapped")
+        self.window = wait_until(self._find_window, DEADLINE, "the editor's window")
+        width, height = wait_until(self._mapped_size, DEADLINE, "the window to be mapped")
         self.scale = width // PICTURE_W
         assert width == PICTURE_W * self.scale and height == PICTURE_H * self.scale, (width, height)
-        self.wait_for_picture(lambda p: p[64][256] != (0, 0, 0), 15, "the first picture")
+        self.wait_for_picture(lambda p: p[64][256] != (0, 0, 0), DEADLINE, "the first picture")
         # With no window manager keys go to the window under the pointer.
         # Allegro warps the pointer for a while after it starts: move it
         # until a move stays put.
-        wait_until(self._pointer_settles, 15, "the pointer to stay where it is put")
+        wait_until(self._pointer_settles, DEADLINE, "the pointer to stay where it is put")
 
     def _pointer_settles(self):
         s = self.scale
@@ -248,10 +265,11 @@ class Editor:
 
     def key(self, name, hold_ms=50):
         """Holds a key for hold_ms: the editor polls keys, so a tap must
-        outlast a pass; strip keys repeat after 145 ms, arrows after 105."""
-        self.display.run("xdotool", "keydown", name)
-        time.sleep(hold_ms / 1000.0)
-        self.display.run("xdotool", "keyup", name)
+        outlast a pass; strip keys repeat after 145 ms, arrows after 105.
+        One xdotool call sends both ends, so that starting a second process
+        under load does not stretch the hold into a repeat."""
+        self.display.run("xdotool", "keydown", name, "sleep", "%.3f" % (hold_ms / 1000.0),
+                         "keyup", name)
 
     def type_text(self, text, hold_ms=30):
         for ch in text:
@@ -260,8 +278,10 @@ class Editor:
 
     def type_into_entry(self, text, text_colour):
         """Types text into a running text entry, each key checked by its echo
-        on the name line (keys typed before the entry's flush are dropped,
-        so a key that does not echo is typed again)."""
+        on the name line.  Keys typed before the entry's flush are dropped,
+        so a first key that does not echo is typed again, each time only
+        once the echo of a key the entry took would surely show (a retry
+        too soon would type it twice); keys after it are never dropped."""
         for i, ch in enumerate(text):
             name = ch if ch.isalnum() else {".": "period", " ": "space"}[ch]
 
@@ -270,11 +290,12 @@ class Editor:
                 return any(close_to(p[130 + y][8 * i + x], text_colour)
                            for y in range(8) for x in range(8))
 
-            deadline = time.monotonic() + 10
+            deadline = time.monotonic() + DEADLINE
             while True:
                 self.key(name, 30)
                 try:
-                    wait_until(echoed, 0.3 if i == 0 else 3, "the echo of " + repr(ch))
+                    wait_until(echoed, FIRST_KEY_RETRY if i == 0 else DEADLINE,
+                               "the echo of " + repr(ch))
                     break
                 except AssertionError:
                     if i > 0 or time.monotonic() > deadline:
@@ -284,9 +305,50 @@ class Editor:
         self.display.run("xdotool", "mousedown" if down else "mouseup", str(number))
 
     def click(self, number=1, hold_ms=50):
+        """Both ends of the click in one xdotool call, as key() does."""
+        self.display.run("xdotool", "mousedown", str(number), "sleep",
+                         "%.3f" % (hold_ms / 1000.0), "mouseup", str(number))
+
+    def hold_button_until(self, number, predicate, timeout, what):
+        """Holds a button down until predicate() holds, then lets go: the
+        editor surely samples a button that stays down until its effect
+        shows, however late it reads its input (for a click whose effect is
+        the same however long it is held, such as painting a cell)."""
         self.button(number, True)
-        time.sleep(hold_ms / 1000.0)
-        self.button(number, False)
+        try:
+            return wait_until(predicate, timeout, what)
+        finally:
+            self.button(number, False)
+
+    def title_number(self, fact):
+        """A number the title carries after its name ("room", "frame",
+        "tile", "background", "option"), or None while it has none."""
+        found = re.search(r" - %s (-?[0-9]+) - " % fact, self.title())
+        return int(found.group(1)) if found else None
+
+    def tap_to_title_number(self, fact, want, more_key, less_key, what, hold_ms=50,
+                            timeout=DEADLINE):
+        """Taps more_key or less_key until the title's `fact` reads `want`,
+        each tap waited for by the title's change.  A held key repeats, and
+        under load the editor may see a tap held long enough to take it
+        twice: the title says where it went, and the other key comes back."""
+        deadline = time.monotonic() + timeout
+        while True:
+            # (a tuple, so that a number 0 counts as found)
+            now = wait_until(lambda: (lambda n: (n,) if n is not None else None)(
+                self.title_number(fact)), timeout, "the title's " + fact)[0]
+            if now == want:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s (the title says %s %d)"
+                                     % (what, fact, now))
+            self.key(more_key if now < want else less_key, hold_ms)
+            # A tap the editor took shows within a few seconds even under
+            # load; one it did not see is simply tapped again.
+            try:
+                wait_until(lambda: self.title_number(fact) not in (None, now), 4, what)
+            except AssertionError:
+                pass
 
     # Output -------------------------------------------------------------
 
@@ -377,9 +439,9 @@ def quit_editor(ed, s, tolerance=6):
     ed.key("Escape", 60)
     ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68), tolerance)
                                       for x in range(0, 160)),
-                        5, "the quit question")
+                        DEADLINE, "the quit question")
     ed.key("y", 700)
-    status = ed.wait_exit(10)
+    status = ed.wait_exit(DEADLINE)
     assert status == 0, status
 
 

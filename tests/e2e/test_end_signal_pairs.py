@@ -28,7 +28,7 @@ import sys
 import threading
 import time
 
-from editor_session import Editor, Session, parse_args, report, wait_until
+from editor_session import DEADLINE, Editor, Session, parse_args, report, wait_until
 
 TILE = 26                 # the strip's first tile, what a click paints
 RECOVERY = "untitled.rcv"
@@ -73,14 +73,15 @@ def pending(pid, sig):
 def send_taken(pid, sig):
     """Sends `sig` and waits until the kernel has delivered it."""
     os.kill(pid, sig)
-    wait_until(lambda: not pending(pid, sig), 5, name(sig) + " to be taken")
+    wait_until(lambda: not pending(pid, sig), DEADLINE, name(sig) + " to be taken")
 
 
 def paint_unsaved(ed, col, row):
-    """One clicked cell, waited for by the title's unsaved mark."""
+    """One painted cell, the button held until the title's unsaved mark
+    shows (a click read in one go by a busy editor would paint nothing)."""
     ed.move_to_cell(col, row)
-    ed.click(1, 60)
-    wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
+    ed.hold_button_until(1, lambda: ed.title().startswith("untitled* - "), DEADLINE,
+                         "the unsaved mark")
     ed.move_to_pixel(300, 230)
 
 
@@ -245,8 +246,8 @@ def pairs(s):
                 try:
                     if held:
                         os.kill(ed.proc.pid, first)
-                        wait_until(lambda: gate.held is not None or ed.proc.poll() is not None, 10,
-                                   "the end's write")
+                        wait_until(lambda: gate.held is not None or ed.proc.poll() is not None,
+                                   DEADLINE, "the end's write")
                         # The editor sits in the held open, where only a
                         # signal that kills is taken: a caught one waits
                         # until the open returns, still inside the end.
@@ -255,7 +256,7 @@ def pairs(s):
                     else:
                         os.kill(ed.proc.pid, first)
                         os.kill(ed.proc.pid, second)
-                    rc = ed.wait_exit(15)
+                    rc = ed.wait_exit(DEADLINE)
                 except AssertionError as e:
                     failures.append("%s: %s" % (what, e))
                     ed.close()
@@ -298,11 +299,11 @@ class EditorOfAShell(Editor):
         self.folder = folder
         self.proc = ProcessById(pid)
         self.log = open(os.devnull, "wb")
-        self.window = wait_until(self._find_window, 15, "the editor's window")
-        width, _ = wait_until(self._mapped_size, 10, "the window to be mapped")
+        self.window = wait_until(self._find_window, DEADLINE, "the editor's window")
+        width, _ = wait_until(self._mapped_size, DEADLINE, "the window to be mapped")
         self.scale = width // 360
-        self.wait_for_picture(lambda p: p[64][256] != (0, 0, 0), 15, "the first picture")
-        wait_until(self._pointer_settles, 15, "the pointer to stay where it is put")
+        self.wait_for_picture(lambda p: p[64][256] != (0, 0, 0), DEADLINE, "the first picture")
+        wait_until(self._pointer_settles, DEADLINE, "the pointer to stay where it is put")
 
 
 def children_of(pid):
@@ -338,14 +339,15 @@ def terminal_closed(s, trials):
                     return
 
         os.write(master, ("%s 2>editor.log\n" % s.args.editor).encode())
-        editor_pid = wait_until(lambda: (drain(), children_of(pid))[1], 10, "the shell's editor")[0]
+        editor_pid = wait_until(lambda: (drain(), children_of(pid))[1], DEADLINE,
+                                "the shell's editor")[0]
         ed = EditorOfAShell(s.display, s.folder, editor_pid)
         cell = (2 + trial, 3)
         paint_unsaved(ed, *cell)
         drain()
         os.close(master)
         try:
-            wait_until(lambda: ed.proc.poll() is not None, 15, "the editor to end")
+            wait_until(lambda: ed.proc.poll() is not None, DEADLINE, "the editor to end")
         except AssertionError as e:
             failures.append("%s: %s" % (what, e))
             os.kill(editor_pid, signal.SIGKILL)
@@ -375,7 +377,7 @@ def held_autosave(s):
         send_taken(ed.proc.pid, signal.SIGTERM)
         gate.release()
         try:
-            rc = ed.wait_exit(15)
+            rc = ed.wait_exit(DEADLINE)
         except AssertionError as e:
             return ["%s: %s" % (what, e)]
     finally:

@@ -12,7 +12,8 @@ import os
 import sys
 import time
 
-from editor_session import Session, area, close_to, parse_args, room_cell, wait_until
+from editor_session import (DEADLINE, FIRST_KEY_RETRY, Session, area, close_to, parse_args,
+                            room_cell, wait_until)
 
 WORLD_FILE_SIZE = 68810
 NAMES_OFFSET = 60000
@@ -80,10 +81,11 @@ def echo_shown(picture, looks, index):
                                                                  index * 8 + 7, 137))
 
 
-def type_entry(ed, looks, text, first_deadline=10):
+def type_entry(ed, looks, text, first_deadline=DEADLINE):
     """Types `text` into a text entry that has just opened.  The entry drops
     what is typed in its first 500 ms, so the first key is typed again until
-    its echo shows; the rest follow it."""
+    its echo shows (each time only once a taken key's echo would surely
+    show, or it would be typed twice); the rest follow it."""
     def key_name(ch):
         return ch if ch.isalnum() else {".": "period", " ": "space"}[ch]
 
@@ -91,7 +93,8 @@ def type_entry(ed, looks, text, first_deadline=10):
     while True:
         ed.key(key_name(text[0]), 30)
         try:
-            ed.wait_for_picture(lambda p: echo_shown(p, looks, 0), 0.4, "the first key's echo")
+            ed.wait_for_picture(lambda p: echo_shown(p, looks, 0), FIRST_KEY_RETRY,
+                                "the first key's echo")
             break
         except AssertionError:
             if time.monotonic() > deadline:
@@ -101,7 +104,7 @@ def type_entry(ed, looks, text, first_deadline=10):
         time.sleep(0.02)
 
 
-def press_until(ed, looks, button_or_key, what, region, predicate=None, timeout=5):
+def press_until(ed, looks, button_or_key, what, region, predicate=None, timeout=DEADLINE):
     """Holds a button or key until the region changes (and predicate holds),
     then lets go: for steps that look at input only after a wait."""
     before = region(ed.grab())
@@ -120,7 +123,7 @@ def press_until(ed, looks, button_or_key, what, region, predicate=None, timeout=
             ed.display.run("xdotool", "keyup", name)
 
 
-def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=20, retry=4):
+def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=DEADLINE, retry=4):
     """Taps a key until the prompt line changes (to a text in the given
     colour).  A step that has just shown its prompt may still be in its
     500 ms wait and miss the tap; a tap it takes shows within about that
@@ -138,7 +141,7 @@ def key_and_wait_prompt(ed, key, what, colour_rgb=None, hold_ms=50, timeout=20, 
                 raise
 
 
-def tap_until(ed, key, changed, what, hold_ms=50, retry=4, timeout=20):
+def tap_until(ed, key, changed, what, hold_ms=50, retry=4, timeout=DEADLINE):
     """Taps a key until changed(picture before, picture now) holds.  The
     editor polls its keys, so a tap made while it is busy can go unseen; one
     it takes shows well within `retry` even on a loaded machine, so a tap is
@@ -154,7 +157,7 @@ def tap_until(ed, key, changed, what, hold_ms=50, retry=4, timeout=20):
                 raise
 
 
-def retry_until(action, check, what, retry=4, timeout=20):
+def retry_until(action, check, what, retry=4, timeout=DEADLINE):
     """Does `action` until `check()` holds: for input whose effect is the
     same however often it is taken."""
     deadline = time.monotonic() + timeout
@@ -176,16 +179,22 @@ def strip_tiles(picture):
     return area(picture, 270, 16, 277, 143)
 
 
-def page_monster_strip(ed):
-    """KEY_D: the monster strip pages on by one frame."""
+def page_monster_strip(ed, frame):
+    """KEY_D pages the monster strip on to `frame` (KEY_E back, should a
+    tap be taken twice), as the title says; then the strip shows it."""
     region = lambda p: area(p, 310, 16, 325, 31)
-    tap_until(ed, "d", lambda before, p: region(p) != region(before), "the monster strip to page")
+    before = region(ed.grab())
+    ed.tap_to_title_number("frame", frame, "d", "e", "frame %d" % frame)
+    ed.wait_for_picture(lambda p: region(p) != before, DEADLINE, "the monster strip to page")
 
 
 def to_room_10(ed, looks):
-    """One room right, one down."""
-    tap_until(ed, "Right", lambda before, p: map_mark_on(p, looks, 1), "room 1 on the map")
-    tap_until(ed, "Down", lambda before, p: map_mark_on(p, looks, 10), "room 10 on the map")
+    """One room right, one down, each as the title says it (an arrow the
+    editor saw held past its repeat is taken back); then the map shows it."""
+    ed.tap_to_title_number("room", 1, "Right", "Left", "room 1")
+    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 1), DEADLINE, "room 1 on the map")
+    ed.tap_to_title_number("room", 10, "Down", "Up", "room 10")
+    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 10), DEADLINE, "room 10 on the map")
 
 
 def save_as(ed, looks, folder, name):
@@ -193,11 +202,11 @@ def save_as(ed, looks, folder, name):
     type_entry(ed, looks, name)
     ed.key("Return", 50)
     path = os.path.join(folder, name)
-    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, 10,
-               "the saved file " + name)
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE,
+               DEADLINE, "the saved file " + name)
     # The entry ends with its thank-you and a wait: let it pass before the
     # next key.
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), looks.colour(8)), 5,
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), looks.colour(8)), DEADLINE,
                         "the thank-you to be blanked")
     return open(path, "rb").read()
 
@@ -209,7 +218,7 @@ def save_as(ed, looks, folder, name):
 def first_session(s, looks):
     ed = s.start_editor()
     background = looks.colour(0)
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 0), 10, "the map with room 0")
+    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 0), DEADLINE, "the map with room 0")
     seen = {}
 
     # Paint a row of cells by dragging with the left button held, from off
@@ -220,11 +229,12 @@ def first_session(s, looks):
     ed.button(1, True)
     for c in PAINTED:
         ed.move_to_cell(*c)
-        ed.wait_for_picture(lambda p: room_cell(p, *c) != [background] * 64, 5, "the pointer in %s" % (c,))
+        ed.wait_for_picture(lambda p: room_cell(p, *c) != [background] * 64, DEADLINE,
+                            "the pointer in %s" % (c,))
     ed.button(1, False)
     ed.move_to_pixel(*REST)
     ed.wait_for_picture(lambda p: all(looks.same(room_cell(p, *c), area(p, 270, 16, 277, 23))
-                                      for c in PAINTED), 5, "the dragged cells painted")
+                                      for c in PAINTED), DEADLINE, "the dragged cells painted")
 
     # Erase one with the right button, letting go off the room view.
     def right_click_erased():
@@ -240,8 +250,8 @@ def first_session(s, looks):
     # Over an empty cell the armed pointer shows the marker without the tile,
     # and the tile again once the click has been taken.
     ed.move_to_cell(*EMPTY)
-    painting_pointer = ed.wait_for_picture(lambda p: room_cell(p, *EMPTY) != [background] * 64, 5,
-                                           "the pointer over an empty cell")
+    painting_pointer = ed.wait_for_picture(lambda p: room_cell(p, *EMPTY) != [background] * 64,
+                                           DEADLINE, "the pointer over an empty cell")
     painting_pointer = room_cell(painting_pointer, *EMPTY)
     tap_until(ed, "x", lambda before, p: room_cell(p, *EMPTY) != painting_pointer,
               "the marking pointer", hold_ms=60)
@@ -257,12 +267,13 @@ def first_session(s, looks):
     # Name the room: 32 characters, echoed in the input box, and Enter.
     key_and_wait_prompt(ed, "n", "the name prompt", looks.colour(8))
     type_entry(ed, looks, ROOM_NAME)
-    ed.wait_for_picture(lambda p: echo_shown(p, looks, len(ROOM_NAME) - 1), 5, "the name's last character")
+    ed.wait_for_picture(lambda p: echo_shown(p, looks, len(ROOM_NAME) - 1), DEADLINE,
+                        "the name's last character")
     ed.key("Return", 50)
     pic = ed.wait_for_picture(lambda p: not has_colour(area(p, 0, 130, 255, 137), looks.colour(69))
-                              and has_colour(area(p, 0, 130, 255, 137), looks.colour(4)), 10,
-                              "the room's new name on the name line")
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), looks.colour(8)), 5,
+                              and has_colour(area(p, 0, 130, 255, 137), looks.colour(4)),
+                              DEADLINE, "the room's new name on the name line")
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), looks.colour(8)), DEADLINE,
                         "the thank-you to be blanked")
     pic = ed.grab()
     seen["room 0"] = room_view(pic)
@@ -275,8 +286,8 @@ def first_session(s, looks):
     to_room_10(ed, looks)
 
     # Pick frame 2 in the monster strip.
-    for _ in range(2):
-        page_monster_strip(ed)
+    for frame in (1, 2):
+        page_monster_strip(ed, frame)
 
     # Place a monster patrolling a column.
     key_and_wait_prompt(ed, "m", "Select Start Position", looks.colour(69))
@@ -294,9 +305,9 @@ def first_session(s, looks):
     # Three frames, stepping the strip between them: each Enter is taken,
     # then the next prompt follows after a 500 ms wait.
     key_and_wait_prompt(ed, "Return", "the last right frame prompt")
-    page_monster_strip(ed)
+    page_monster_strip(ed, 3)
     key_and_wait_prompt(ed, "Return", "the first right frame prompt")
-    page_monster_strip(ed)
+    page_monster_strip(ed, 4)
     key_and_wait_prompt(ed, "Return", "the direction prompt")
     key_and_wait_prompt(ed, "l", "the speed prompt")
     # The last step waits 1000 ms; then plain editing, and the palette,
@@ -316,8 +327,8 @@ def first_session(s, looks):
     # Quit: Esc asks, Y (held past the question's wait) ends it.
     key_and_wait_prompt(ed, "Escape", "the quit question", looks.colour(68))
     retry_until(lambda: ed.key("y", 700), lambda: ed.proc.poll() is not None, "the editor to end",
-                retry=3, timeout=10)
-    assert ed.wait_exit(10) == 0
+                retry=3)
+    assert ed.wait_exit(DEADLINE) == 0
     return saved, seen
 
 
@@ -352,7 +363,7 @@ def check_file(data):
 
 def second_session(s, looks, saved, seen):
     ed = s.start_editor()
-    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 0), 10, "the map with room 0")
+    ed.wait_for_picture(lambda p: map_mark_on(p, looks, 0), DEADLINE, "the map with room 0")
     key_and_wait_prompt(ed, "l", "the load prompt", looks.colour(8))
     type_entry(ed, looks, FILE_NAME)
     ed.key("Return", 50)
@@ -360,14 +371,14 @@ def second_session(s, looks, saved, seen):
     # The load ends by drawing the room's name over the input box.
     pic = ed.wait_for_picture(
         lambda p: not has_colour(area(p, 0, 130, 255, 137), looks.colour(69)) and
-        not has_colour(prompt_line(p), looks.colour(8)), 10, "the loaded room's name")
-    pic = ed.wait_for_picture(lambda p: looks.same(room_view(p), seen["room 0"]), 5,
+        not has_colour(prompt_line(p), looks.colour(8)), DEADLINE, "the loaded room's name")
+    pic = ed.wait_for_picture(lambda p: looks.same(room_view(p), seen["room 0"]), DEADLINE,
                               "room 0 as the first session showed it")
     assert looks.same(area(pic, 0, 130, 255, 137), seen["name line"]), "the name line differs"
     assert not has_colour(prompt_line(pic), looks.colour(68)), "the load said it failed"
 
     to_room_10(ed, looks)
-    ed.wait_for_picture(lambda p: looks.same(room_view(p), seen["room 10"]), 5,
+    ed.wait_for_picture(lambda p: looks.same(room_view(p), seen["room 10"]), DEADLINE,
                         "room 10 as the first session showed it")
 
     again = save_as(ed, looks, s.folder, AGAIN_NAME)

@@ -11,7 +11,7 @@ until the screen shows that it was taken.
 import os
 import sys
 
-from editor_session import Session, close_to, parse_args, wait_until
+from editor_session import DEADLINE, Session, close_to, parse_args, wait_until
 
 RECORD = 62240 + 0 * 96 + 1 * 12   # room 0, slot 1
 COUNT = 68740
@@ -51,9 +51,18 @@ def main():
 
         monster_cell = lambda p: region(p, 310, 16, 16, 16)
 
+        def page_to(frame):
+            """D pages the strip on to `frame` as the title says (E back
+            should the editor see a tap held past its repeat); then the
+            strip shows it."""
+            before = monster_cell(ed.grab())
+            ed.tap_to_title_number("frame", frame, "d", "e", "frame %d" % frame, hold_ms=40)
+            ed.wait_for_picture(lambda p: monster_cell(p) != before, DEADLINE,
+                                "the monster strip stepping")
+
         # Frame 2 for the start: D twice.
-        for _ in range(2):
-            until_changed(lambda: ed.key("d", 40), monster_cell, "the monster strip stepping")
+        for frame in (1, 2):
+            page_to(frame)
         until_changed(lambda: ed.key("m", 40), prompt, "Select Start Position")
         pic = ed.grab()
         assert any(close_to(c, s.colour(69)) for c in prompt(pic)), "the start prompt colour"
@@ -65,10 +74,10 @@ def main():
         ed.move_to_pixel(300, 230)
 
         # Three frames: 3 (after one D), 3, 4 (after another D).
-        until_changed(lambda: ed.key("d", 40), monster_cell, "the strip in the wizard")
+        page_to(3)
         until_changed(lambda: ed.key("Return", 40), prompt, "the LAST Right Frame prompt")
         until_changed(lambda: ed.key("Return", 40), prompt, "the FIRST Right Frame prompt")
-        until_changed(lambda: ed.key("d", 40), monster_cell, "the strip in the wizard")
+        page_to(4)
         until_changed(lambda: ed.key("Return", 40), prompt, "the direction prompt")
         until_changed(lambda: ed.key("l", 40), prompt, "the speed prompt")
         ed.key("3", 40)
@@ -79,7 +88,7 @@ def main():
         ed.type_into_entry("mon.rom", s.colour(4))
         ed.key("Return", 40)
         path = os.path.join(s.folder, "mon.rom")
-        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == 68810, 10,
+        wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == 68810, DEADLINE,
                    "the saved world")
         data = open(path, "rb").read()
         record = list(data[RECORD:RECORD + 12])
