@@ -320,6 +320,34 @@ class Editor:
         finally:
             self.button(number, False)
 
+    def tap_until(self, key, check, what, hold_ms=50, retry=4, timeout=DEADLINE):
+        """Taps `key` until check() holds.  A tap the editor reads in one go
+        (both ends at once, while it was busy) is never seen; one it takes
+        shows within `retry` even under load, so only then is it tapped
+        again (sooner, it could be taken twice)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.key(key, hold_ms)
+            try:
+                return wait_until(check, retry, what)
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+
+    def click_until(self, act, check, what, retry=4, timeout=DEADLINE):
+        """Clicks done by act() (moves and clicks) until check() holds, for
+        clicks whose effect is the same however often they are taken: a
+        click a busy editor reads in one go (both ends at once) is not
+        seen, and is simply given again."""
+        deadline = time.monotonic() + timeout
+        while True:
+            act()
+            try:
+                return wait_until(check, retry, what)
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+
     def title_number(self, fact):
         """A number the title carries after its name ("room", "frame",
         "tile", "background", "option"), or None while it has none."""

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from editor_session import Display, Editor, close_to, parse_args, report, read_palette
+from editor_session import DEADLINE, Display, Editor, close_to, parse_args, report, read_palette
 
 WORLD_SIZE = 68810
 ROOM_BLOCK = 1000
@@ -127,7 +127,7 @@ def main():
             return True
 
         try:
-            editor.wait_for_picture(room_shows_tile, 10, "room 0 painted with tile %d" % TILE)
+            editor.wait_for_picture(room_shows_tile, DEADLINE, "room 0 painted with tile %d" % TILE)
             print("--data ../art ../levels/castle.rom: room 0 shows tile %d" % TILE)
         except AssertionError as e:
             failures.append(str(e))

@@ -23,7 +23,7 @@ import subprocess
 import sys
 import time
 
-from editor_session import Display, Session, prompt_shows, room_cell, wait_until
+from editor_session import DEADLINE, Display, Session, prompt_shows, room_cell, wait_until
 
 TILE = 26                     # the strip's first tile, what a click paints
 RECOVERY = "untitled.rcv"
@@ -87,7 +87,7 @@ def paint(s, ed, rng):
     black = s.colour(0)
     ed.move_to_cell(col, row)
     ed.click(1, 60)
-    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, 5, "the painted cell")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, DEADLINE, "the painted cell")
     return (col, row)
 
 
@@ -120,14 +120,14 @@ def one_kill(s, rng, number):
     elif moment == "question":
         ed.move_to_pixel(300, 230)
         ed.key("c", 60)
-        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), 5, "the clear question")
+        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), DEADLINE, "the clear question")
     elif moment == "entry":
         ed.move_to_pixel(300, 230)
         ed.key("s", 60)
-        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the save prompt")
+        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), DEADLINE, "the save prompt")
     time.sleep(rng.uniform(0, 0.5))
     ed.proc.send_signal(sig)
-    rc = ed.wait_exit(15)
+    rc = ed.wait_exit(DEADLINE)
     if moment == "stroke":
         ed.button(1, False)
     check_status(rc, 128 + sig, what, log_of(s))
@@ -140,28 +140,28 @@ def title_follows_the_document(s, rng):
     a save; then a quit with unsaved changes answered Y ends with 0 and
     leaves no recovery file."""
     ed = s.start_editor(preexec=default_signals)
-    wait_until(lambda: ed.title().startswith("untitled - "), 5, "the untitled title")
+    wait_until(lambda: ed.title().startswith("untitled - "), DEADLINE, "the untitled title")
     col, row = paint(s, ed, rng)
-    wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
+    wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE, "the unsaved mark")
     ed.move_to_pixel(300, 230)
     ed.key("ctrl+z", 60)
     black = s.colour(0)
-    ed.wait_for_picture(lambda p: room_cell(p, col, row) == [black] * 64, 5, "the stroke undone")
-    wait_until(lambda: ed.title().startswith("untitled - "), 5, "the mark cleared by undo")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) == [black] * 64, DEADLINE, "the stroke undone")
+    wait_until(lambda: ed.title().startswith("untitled - "), DEADLINE, "the mark cleared by undo")
     ed.key("ctrl+y", 60)
-    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, 5, "the stroke redone")
-    wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the mark back with redo")
+    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, DEADLINE, "the stroke redone")
+    wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE, "the mark back with redo")
     ed.key("s", 60)
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the save prompt")
+    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), DEADLINE, "the save prompt")
     ed.type_into_entry("t1.rom", s.colour(4))
     ed.key("Return", 40)
-    wait_until(lambda: ed.title().startswith("t1.rom - "), 5, "the saved name, no mark")
+    wait_until(lambda: ed.title().startswith("t1.rom - "), DEADLINE, "the saved name, no mark")
     paint(s, ed, rng)
-    wait_until(lambda: ed.title().startswith("t1.rom* - "), 5, "the mark after the save")
+    wait_until(lambda: ed.title().startswith("t1.rom* - "), DEADLINE, "the mark after the save")
     ed.key("Escape", 300)
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), 5, "the quit question")
+    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), DEADLINE, "the quit question")
     ed.key("y", 300)
-    check_status(ed.wait_exit(10), 0, "a quit answered Y", log_of(s))
+    check_status(ed.wait_exit(DEADLINE), 0, "a quit answered Y", log_of(s))
     check_recovery(s, None, "a quit answered Y")
     os.remove(os.path.join(s.folder, "t1.rom"))
 
@@ -178,7 +178,7 @@ def ignored_sigint_stays_ignored(s, rng):
     assert ed.proc.poll() is None, "SIGINT ignored by the parent ended the editor"
     paint(s, ed, rng)  # still at work
     ed.proc.send_signal(signal.SIGTERM)
-    check_status(ed.wait_exit(15), 128 + signal.SIGTERM, "SIGTERM after an ignored SIGINT", log_of(s))
+    check_status(ed.wait_exit(DEADLINE), 128 + signal.SIGTERM, "SIGTERM after an ignored SIGINT", log_of(s))
     check_recovery(s, painted, "SIGTERM after an ignored SIGINT")
 
 
@@ -192,7 +192,7 @@ def display_goes_away(s, rng, how):
             display.close()
         else:
             display.run("xdotool", "window" + how, ed.window)
-        check_status(ed.wait_exit(15), DISPLAY_GONE, "the display gone (%s)" % how, log_of(s))
+        check_status(ed.wait_exit(DEADLINE), DISPLAY_GONE, "the display gone (%s)" % how, log_of(s))
         check_recovery(s, painted, "the display gone (%s)" % how)
     finally:
         display.close()

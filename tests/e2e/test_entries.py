@@ -23,7 +23,7 @@ import os
 import sys
 import time
 
-from editor_session import Session, area, close_to, parse_args, wait_until
+from editor_session import DEADLINE, FIRST_KEY_RETRY, Session, area, close_to, parse_args, wait_until
 
 WORLD_FILE_SIZE = 68810
 NAMES_OFFSET = 60000
@@ -59,9 +59,11 @@ class User:
     def colour(self, index):
         return self.s.colour(index)
 
-    def tap_until(self, key, predicate, what, hold_ms=50, retry=1.5, timeout=8):
+    def tap_until(self, key, predicate, what, hold_ms=50, retry=3, timeout=DEADLINE):
         """Taps `key` until predicate(picture) holds: a tap made during one of
-        the editor's waits is not seen, one it takes shows within `retry`."""
+        the editor's waits is not seen, one it takes shows within `retry`
+        even on a loaded machine (a tap again before then could be taken
+        twice, e.g. as an entry's first character)."""
         deadline = time.monotonic() + timeout
         while True:
             self.ed.key(key, hold_ms)
@@ -96,7 +98,8 @@ class User:
             index = first_index + i
             name = ch if ch.isalnum() else {".": "period", " ": "space", "_": "underscore"}[ch]
             self.tap_until(name, lambda p: echo_cell_shown(p, self.box, index),
-                           "the echo of %r" % ch, hold_ms=30, retry=0.6 if index == 0 else 3)
+                           "the echo of %r" % ch, hold_ms=30,
+                           retry=FIRST_KEY_RETRY if index == 0 else DEADLINE)
 
 
 def quit_and_clear_answers_do_not_leak(u):
@@ -104,7 +107,7 @@ def quit_and_clear_answers_do_not_leak(u):
     # Quit question, N tapped as a user taps (50 ms).
     u.ask("Escape")
     ed.key("n", 50)
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5,
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), DEADLINE,
                         "the quit question to go")
     u.no_entry_opens(1.5, "the N answering the quit question started the name command")
     assert ed.proc.poll() is None, "the editor ended on N"
@@ -113,7 +116,7 @@ def quit_and_clear_answers_do_not_leak(u):
     # the command keys are read again).
     u.ask("c")
     ed.key("n", 200)
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), 5,
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), DEADLINE,
                         "the clear question to go")
     u.no_entry_opens(1.5, "the N answering the clear question started the name command")
     assert not os.path.exists(os.path.join(u.s.folder, "names.rom")), "names.rom was written"
@@ -126,7 +129,7 @@ def quit_question_over_the_start_prompt(u):
     before = prompt_line(ed.grab())
     u.ask("Escape")
     ed.key("n", 50)
-    after = ed.wait_for_picture(lambda p: prompt_line(p) == before, 5,
+    after = ed.wait_for_picture(lambda p: prompt_line(p) == before, DEADLINE,
                                 "the start prompt as it was before the question")
     assert not has_colour(prompt_line(after), u.colour(68))
     u.no_entry_opens(1.0, "the N answering the quit question started the name command")
@@ -139,7 +142,7 @@ def slow_typist_file_name(u):
     # Three more keys, slowly: each is refused and the sign stands.
     for key in ["x", "b", "2"]:
         ed.key(key, 40)
-        ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 3,
+        ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), DEADLINE,
                             "the sign that the name is full")
         time.sleep(0.4)
     pic = ed.grab()
@@ -149,11 +152,11 @@ def slow_typist_file_name(u):
     # Backspace: the sign goes and the last character with it.
     ed.key("BackSpace", 40)
     ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)) and
-                        not echo_cell_shown(p, u.box, 11), 3, "the sign and the 12th character gone")
+                        not echo_cell_shown(p, u.box, 11), DEADLINE, "the sign and the 12th character gone")
     u.type_echoed("z", first_index=11)
     ed.key("Return", 40)
     path = os.path.join(folder, "abcdefghijkz")
-    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, 10,
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, DEADLINE,
                "the world saved under the name shown")
     data = open(path, "rb").read()
     assert data[ROOM0_BACKGROUND] == 0, "B ran as a command during the entry"
@@ -163,20 +166,20 @@ def slow_typist_file_name(u):
 
 def room_name_ends_at_enter(u):
     ed, folder = u.ed, u.s.folder
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5,
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), DEADLINE,
                         "the save's thank-you to go")
     u.open_entry("n")
     u.type_echoed("Cave Entrance")
     ed.key("KP_Enter", 40)
     names = os.path.join(folder, "names.rom")
-    wait_until(lambda: os.path.exists(names) and os.path.getsize(names) == 32, 10, "names.rom")
+    wait_until(lambda: os.path.exists(names) and os.path.getsize(names) == 32, DEADLINE, "names.rom")
     assert open(names, "rb").read() == b"Cave Entrance" + b" " * 19
-    ed.wait_for_picture(lambda p: not has_colour(name_line(p), u.box), 5, "the new name on the name line")
+    ed.wait_for_picture(lambda p: not has_colour(name_line(p), u.box), DEADLINE, "the new name on the name line")
 
 
 def keys_without_a_character(u):
     ed, folder = u.ed, u.s.folder
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5, "a quiet prompt line")
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), DEADLINE, "a quiet prompt line")
     u.open_entry("s")
     u.type_echoed("c")
     for combo in ["ctrl+j", "ctrl+m", "alt+x", "Tab", "Delete"]:
@@ -187,7 +190,7 @@ def keys_without_a_character(u):
     u.type_echoed("d", first_index=1)
     ed.key("KP_Enter", 40)
     path = os.path.join(folder, "cd")
-    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, 10,
+    wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, DEADLINE,
                "the world saved as cd")
     names = sorted(os.listdir(folder))
     assert all(n.isprintable() for n in names), names
@@ -197,11 +200,11 @@ def saves_that_would_lose_a_file(u):
     ed, folder = u.ed, u.s.folder
     tiles = os.path.join(folder, "qordata.dat")
     kept = open(tiles, "rb").read()
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), 5, "a quiet prompt line")
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), DEADLINE, "a quiet prompt line")
     u.open_entry("s")
     u.type_echoed("qordata.dat")
     ed.key("Return", 40)
-    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 5, "the refusal")
+    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), DEADLINE, "the refusal")
     assert open(tiles, "rb").read() == kept, "the tile datafile was written over"
 
     notes = os.path.join(folder, "notes.txt")
@@ -210,10 +213,10 @@ def saves_that_would_lose_a_file(u):
     u.open_entry("s")
     u.type_echoed("notes.txt")
     ed.key("Return", 40)
-    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), 5, "the overwrite question")
+    ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), DEADLINE, "the overwrite question")
     ed.key("n", 50)
     ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)) and
-                        not has_colour(name_line(p), u.box), 5, "the question and the entry's box to go")
+                        not has_colour(name_line(p), u.box), DEADLINE, "the question and the entry's box to go")
     u.no_entry_opens(1.0, "the N answering the overwrite question started the name command")
     assert open(notes, "rb").read() == b"not a world\n", "the file was written over after N"
 

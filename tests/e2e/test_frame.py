@@ -5,7 +5,7 @@ editor with status 0.
 """
 import sys
 
-from editor_session import Session, close_to, parse_args, quit_editor
+from editor_session import DEADLINE, Session, close_to, parse_args, quit_editor
 
 
 def main():
@@ -17,7 +17,7 @@ def main():
         # (points clear of the strip caps, whose sizes come with the art)
         points = [(260, 100), (288, 80), (305, 100), (340, 100), (256, 64), (128, 128)]
         pic = ed.wait_for_picture(
-            lambda p: all(close_to(p[y][x], frame) for x, y in points), 10, "the frames")
+            lambda p: all(close_to(p[y][x], frame) for x, y in points), DEADLINE, "the frames")
         strip_before = [pic[16 + y][270 + x] for y in range(128) for x in range(8)]
 
         # KEY_A pages the tile strip by one: cell 0 then shows what cell 1 showed.
@@ -26,7 +26,7 @@ def main():
         ed.wait_for_picture(
             lambda p: [p[16 + y][270 + x] for y in range(8) for x in range(8)] == cell1
             and [p[16 + y][270 + x] for y in range(128) for x in range(8)] != strip_before,
-            5, "the tile strip to page on")
+            DEADLINE, "the tile strip to page on")
 
         quit_editor(ed, s)
     print("ok")

@@ -13,7 +13,7 @@ import signal
 import sys
 import time
 
-from editor_session import Session, parse_args, prompt_shows, quit_editor, report, wait_until
+from editor_session import DEADLINE, Session, parse_args, prompt_shows, quit_editor, report, wait_until
 
 WORLD_SIZE = 68810
 ROOMS = 60
@@ -35,8 +35,8 @@ def file_command(ed, s, key, name):
     ed.move_to_pixel(300, 230)
     # Held past the panel's 100 ms wait, which a key or room change before
     # may have started.
-    ed.key(key, 150)
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), 5, "the %s prompt" % key)
+    ed.tap_until(key, lambda: prompt_shows(ed.grab(), s.colour(8)), "the %s prompt" % key,
+                 hold_ms=150)
     if name:
         ed.type_into_entry(name, s.colour(4))
     else:
@@ -45,7 +45,13 @@ def file_command(ed, s, key, name):
 
 
 def title_starts(ed, text, what):
-    wait_until(lambda: ed.title().startswith(text), 5, what + " (title %r)" % ed.title())
+    wait_until(lambda: ed.title().startswith(text), DEADLINE, what + " (title %r)" % ed.title())
+
+
+def tap_until_title(ed, key, text, what):
+    """A key tapped until the title starts with `text`."""
+    ed.tap_until(key, lambda: ed.title().startswith(text), what + " (title %r)" % ed.title(),
+                 hold_ms=60)
 
 
 def quit_after_command(ed, s):
@@ -58,8 +64,9 @@ def quit_after_command(ed, s):
 def paint(ed, s, col, row):
     black = s.colour(0)
     ed.move_to_cell(col, row)
-    ed.click(1, 60)
-    ed.wait_for_picture(lambda p: cell(p, col, row) != [black] * 64, 5, "the painted cell")
+    # Held until painted: a click a busy editor read in one go paints nothing.
+    ed.hold_button_until(1, lambda: cell(ed.grab(), col, row) != [black] * 64, DEADLINE,
+                         "the painted cell")
 
 
 def undo_of_a_load(s, failures):
@@ -71,24 +78,21 @@ def undo_of_a_load(s, failures):
     paint(ed, s, 5, 3)
     file_command(ed, s, "s", "a.rom")
     a_path = os.path.join(folder, "a.rom")
-    wait_until(lambda: os.path.exists(a_path) and os.path.getsize(a_path) == WORLD_SIZE, 5, "a.rom")
+    wait_until(lambda: os.path.exists(a_path) and os.path.getsize(a_path) == WORLD_SIZE, DEADLINE, "a.rom")
     before = open(a_path, "rb").read()
     title_starts(ed, "a.rom - ", "the saved name")
 
     file_command(ed, s, "l", "castle.rom")
     title_starts(ed, "castle.rom - ", "the loaded file's name")
-    ed.key("ctrl+z", 60)
-    title_starts(ed, "a.rom - ", "the name of the world before the load, after undo")
-    ed.key("ctrl+y", 60)
-    title_starts(ed, "castle.rom - ", "the loaded file's name again, after redo")
-    ed.key("ctrl+z", 60)
-    title_starts(ed, "a.rom - ", "undo again")
+    tap_until_title(ed, "ctrl+z", "a.rom - ", "the name of the world before the load, after undo")
+    tap_until_title(ed, "ctrl+y", "castle.rom - ", "the loaded file's name again, after redo")
+    tap_until_title(ed, "ctrl+z", "a.rom - ", "undo again")
 
     # S then Enter: the file the shown world came from, with every byte the
     # load replaced back (every room's neighbour slots included).
     os.remove(a_path)
     file_command(ed, s, "s", "")
-    wait_until(lambda: os.path.exists(a_path) and os.path.getsize(a_path) == WORLD_SIZE, 5,
+    wait_until(lambda: os.path.exists(a_path) and os.path.getsize(a_path) == WORLD_SIZE, DEADLINE,
                "a.rom saved again")
     after = open(a_path, "rb").read()
     if after != before:
@@ -100,7 +104,7 @@ def undo_of_a_load(s, failures):
 
     # A save under the loaded file's name asks; N leaves it.
     file_command(ed, s, "s", "castle.rom")
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), 5, "the overwrite question")
+    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), DEADLINE, "the overwrite question")
     ed.key("n", 300)
     title_starts(ed, "a.rom - ", "the name kept after N")
     if open(os.path.join(folder, "castle.rom"), "rb").read() != loaded:
@@ -122,10 +126,10 @@ def recovered_world(s, failures):
     paint(ed, s, 9, 9)
     title_starts(ed, "castle.rom* - ", "the unsaved mark")
     ed.proc.send_signal(signal.SIGTERM)
-    status = ed.wait_exit(10)
+    status = ed.wait_exit(DEADLINE)
     if status != 128 + signal.SIGTERM:
         failures.append("recovered world: SIGTERM ended with status %s" % status)
-    wait_until(lambda: os.path.exists(recovery_path), 5, "castle.rcv")
+    wait_until(lambda: os.path.exists(recovery_path), DEADLINE, "castle.rcv")
     work = open(recovery_path, "rb").read()
     if work == saved:
         failures.append("recovered world: the recovery file holds no change")
@@ -135,8 +139,8 @@ def recovered_world(s, failures):
     title_starts(ed, "castle.rom* - ", "the recovered world as its world file, unsaved")
     file_command(ed, s, "s", "")
     title_starts(ed, "castle.rom - ", "saved")
-    wait_until(lambda: open(world_path, "rb").read() == work, 5, "the work in castle.rom")
-    wait_until(lambda: not os.path.exists(recovery_path), 5, "the recovery file gone once saved")
+    wait_until(lambda: open(world_path, "rb").read() == work, DEADLINE, "the work in castle.rom")
+    wait_until(lambda: not os.path.exists(recovery_path), DEADLINE, "the recovery file gone once saved")
     quit_after_command(ed, s)
 
     # The next start has nothing to offer.

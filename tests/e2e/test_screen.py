@@ -9,7 +9,7 @@ import re
 import sys
 import time
 
-from editor_session import Session, cell, parse_args, room_cell, wait_until
+from editor_session import DEADLINE, Session, cell, parse_args, room_cell, wait_until
 
 REST = (300, 230)  # a picture pixel off the room view and the strips
 
@@ -41,7 +41,7 @@ def main():
 
         # The title: the file, then the status, then the editor's name.
         wait_until(lambda: ed.title().startswith("untitled - room 0 - tile 26 - frame 0 - "),
-                   10, "the status in the title")
+                   DEADLINE, "the status in the title")
         assert ed.title().endswith(" - mark none - Room Editor"), ed.title()
 
         # A click on tile strip cell 5 selects the tile it shows.
@@ -51,7 +51,7 @@ def main():
         time.sleep(0.1)
         ed.click(1, 50)
         wait_status(ed, "tile", 31, "tile 31 picked")
-        ed.wait_for_picture(lambda p: shape(cell(p, 270, 16)) == shape(strip_cell_5), 5,
+        ed.wait_for_picture(lambda p: shape(cell(p, 270, 16)) == shape(strip_cell_5), DEADLINE,
                             "the strip to start at the picked tile")
         # Held over the strip as it moves, a button picks once.
         ed.button(1, True)
@@ -80,12 +80,12 @@ def main():
         wait_status(ed, "frame", 3, "frame 3 picked")
 
         # The system pointer: shown over the strips, hidden over the room view.
-        wait_until(s.display.cursor_visible, 5, "the system pointer over the strips")
+        wait_until(s.display.cursor_visible, DEADLINE, "the system pointer over the strips")
         ed.move_to_cell(10, 6)
-        wait_until(lambda: not s.display.cursor_visible(), 5,
+        wait_until(lambda: not s.display.cursor_visible(), DEADLINE,
                    "the system pointer hidden over the room view")
         ed.move_to_pixel(*REST)
-        wait_until(s.display.cursor_visible, 5, "the system pointer over the panel")
+        wait_until(s.display.cursor_visible, DEADLINE, "the system pointer over the panel")
 
         # A fast drag: the pointer jumps from cell to cell far apart while
         # the button is held; every cell on the straight line is painted.
@@ -105,10 +105,10 @@ def main():
         # Against the strip's first cell in the same picture, as the palette
         # animation may recolour it.
         ed.wait_for_picture(lambda p: all(room_cell(p, c, r) == cell(p, 270, 16) for c, r in line),
-                            5, "every cell of the drag painted")
+                            DEADLINE, "every cell of the drag painted")
         pic = ed.grab()
         assert room_cell(pic, 20, 12) == [background] * 64, "a cell off the line was painted"
-        wait_until(lambda: ed.title().startswith("untitled* - "), 5, "the unsaved mark")
+        wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE, "the unsaved mark")
     print("ok")
 
 

@@ -11,7 +11,7 @@ import ctypes.util
 import sys
 import time
 
-from editor_session import Session, close_to, parse_args, quit_editor, wait_until
+from editor_session import DEADLINE, Session, close_to, parse_args, quit_editor, wait_until
 
 # The displays, each with the tolerance of its colours: 5 or 6 bits a
 # channel show a colour to within 8 of its value.
@@ -51,21 +51,21 @@ def check_display(args, label, depth, server_args, tolerance):
         frame = s.colour(12)
         points = [(260, 100), (288, 80), (305, 100), (340, 100), (256, 64), (128, 128)]
         pic = ed.wait_for_picture(
-            lambda p: all(close_to(p[y][x], frame, tolerance) for x, y in points), 10,
+            lambda p: all(close_to(p[y][x], frame, tolerance) for x, y in points), DEADLINE,
             "%s: the frames" % label)
 
         # Some rows changed: KEY_A pages the tile strip by one, so cell 0
         # then shows what cell 1 showed.
         cell1 = strip_cell(pic, 1)
         ed.key("a", 60)
-        ed.wait_for_picture(lambda p: strip_cell(p, 0) == cell1, 5,
+        ed.wait_for_picture(lambda p: strip_cell(p, 0) == cell1, DEADLINE,
                             "%s: the tile strip to page on" % label)
 
         # No input: the palette animation alone changes what the window shows.
         ed.move_to_pixel(300, 230)
         time.sleep(0.2)
         still = ed.grab()
-        wait_until(lambda: ed.grab() != still, 5, "%s: the palette animation to show" % label)
+        wait_until(lambda: ed.grab() != still, DEADLINE, "%s: the palette animation to show" % label)
 
         quit_editor(ed, s, tolerance)
 
