@@ -82,12 +82,17 @@ def log_of(s):
 
 
 def paint(s, ed, rng):
-    """One clicked cell, seen on the screen; returns it."""
+    """One clicked cell, seen on the screen with the pointer off it; returns
+    it.  A click a busy editor read in one go paints nothing: it is given
+    again (painting a cell twice is painting it once)."""
     col, row = rng.randrange(1, 31), rng.randrange(1, 15)
     black = s.colour(0)
-    ed.move_to_cell(col, row)
-    ed.click(1, 60)
-    ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, DEADLINE, "the painted cell")
+
+    def click():
+        ed.move_to_cell(col, row)
+        ed.click(1, 60)
+        ed.move_to_pixel(300, 230)
+    ed.click_until(click, lambda: room_cell(ed.grab(), col, row) != [black] * 64, "the painted cell")
     return (col, row)
 
 
@@ -104,7 +109,7 @@ def one_kill(s, rng, number):
                                 stdout=log, stderr=subprocess.STDOUT, preexec_fn=default_signals)
         time.sleep(rng.uniform(0, 0.4))
         proc.send_signal(sig)
-        rc = proc.wait(15)
+        rc = proc.wait(DEADLINE)
         log.close()
         assert rc in (128 + sig, -sig), "%s: status %s\n%s" % (what, rc, log_of(s))
         check_recovery(s, None, what)
@@ -119,12 +124,12 @@ def one_kill(s, rng, number):
         ed.move_to_cell(rng.randrange(0, 32), rng.randrange(0, 16))
     elif moment == "question":
         ed.move_to_pixel(300, 230)
-        ed.key("c", 60)
-        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), DEADLINE, "the clear question")
+        ed.tap_until("c", lambda: prompt_shows(ed.grab(), s.colour(68)), "the clear question",
+                     hold_ms=60)
     elif moment == "entry":
         ed.move_to_pixel(300, 230)
-        ed.key("s", 60)
-        ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), DEADLINE, "the save prompt")
+        ed.tap_until("s", lambda: prompt_shows(ed.grab(), s.colour(8)), "the save prompt",
+                     hold_ms=60)
     time.sleep(rng.uniform(0, 0.5))
     ed.proc.send_signal(sig)
     rc = ed.wait_exit(DEADLINE)
@@ -144,23 +149,22 @@ def title_follows_the_document(s, rng):
     col, row = paint(s, ed, rng)
     wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE, "the unsaved mark")
     ed.move_to_pixel(300, 230)
-    ed.key("ctrl+z", 60)
+    ed.tap_until("ctrl+z", lambda: ed.title().startswith("untitled - "), "the undo", hold_ms=60)
     black = s.colour(0)
     ed.wait_for_picture(lambda p: room_cell(p, col, row) == [black] * 64, DEADLINE, "the stroke undone")
     wait_until(lambda: ed.title().startswith("untitled - "), DEADLINE, "the mark cleared by undo")
-    ed.key("ctrl+y", 60)
+    ed.tap_until("ctrl+y", lambda: ed.title().startswith("untitled* - "), "the redo", hold_ms=60)
     ed.wait_for_picture(lambda p: room_cell(p, col, row) != [black] * 64, DEADLINE, "the stroke redone")
     wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE, "the mark back with redo")
-    ed.key("s", 60)
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(8)), DEADLINE, "the save prompt")
+    ed.tap_until("s", lambda: prompt_shows(ed.grab(), s.colour(8)), "the save prompt", hold_ms=60)
     ed.type_into_entry("t1.rom", s.colour(4))
     ed.key("Return", 40)
     wait_until(lambda: ed.title().startswith("t1.rom - "), DEADLINE, "the saved name, no mark")
     paint(s, ed, rng)
     wait_until(lambda: ed.title().startswith("t1.rom* - "), DEADLINE, "the mark after the save")
-    ed.key("Escape", 300)
-    ed.wait_for_picture(lambda p: prompt_shows(p, s.colour(68)), DEADLINE, "the quit question")
-    ed.key("y", 300)
+    ed.tap_until("Escape", lambda: prompt_shows(ed.grab(), s.colour(68)), "the quit question",
+                 hold_ms=300)
+    ed.tap_until("y", lambda: ed.proc.poll() is not None, "the end after Y", hold_ms=300)
     check_status(ed.wait_exit(DEADLINE), 0, "a quit answered Y", log_of(s))
     check_recovery(s, None, "a quit answered Y")
     os.remove(os.path.join(s.folder, "t1.rom"))

@@ -28,7 +28,7 @@ def status(ed):
     return {k: int(v) for k, v in fields.items()}, title
 
 
-def wait_status(ed, key, value, what, timeout=5):
+def wait_status(ed, key, value, what, timeout=DEADLINE):
     return wait_until(lambda: status(ed)[0].get(key) == value, timeout,
                       "%s (title %r)" % (what, ed.title()))
 
@@ -49,15 +49,17 @@ def main():
         strip_cell_5 = cell(before, 270, 16 + 8 * 5)
         ed.move_to_pixel(274, 16 + 8 * 5 + 4)
         time.sleep(0.1)
-        ed.click(1, 50)
-        wait_status(ed, "tile", 31, "tile 31 picked")
+        # Held until picked (the button picks once however long it is
+        # held): a click a busy editor read in one go would pick nothing.
+        ed.hold_button_until(1, lambda: status(ed)[0].get("tile") == 31, DEADLINE,
+                             "tile 31 picked (title %r)" % ed.title())
         ed.wait_for_picture(lambda p: shape(cell(p, 270, 16)) == shape(strip_cell_5), DEADLINE,
                             "the strip to start at the picked tile")
         # Held over the strip as it moves, a button picks once.
         ed.button(1, True)
+        wait_status(ed, "tile", 36, "tile 36 picked by the second click")
         time.sleep(0.5)
         ed.button(1, False)
-        wait_status(ed, "tile", 36, "tile 36 picked by the second click")
         time.sleep(0.3)
         assert status(ed)[0]["tile"] == 36, ed.title()
 
@@ -76,8 +78,8 @@ def main():
         # A click on monster strip cell 3 selects that frame.
         ed.move_to_pixel(318, 16 + 18 * 3 + 8)
         time.sleep(0.1)
-        ed.click(1, 50)
-        wait_status(ed, "frame", 3, "frame 3 picked")
+        ed.hold_button_until(1, lambda: status(ed)[0].get("frame") == 3, DEADLINE,
+                             "frame 3 picked (title %r)" % ed.title())
 
         # The system pointer: shown over the strips, hidden over the room view.
         wait_until(s.display.cursor_visible, DEADLINE, "the system pointer over the strips")
@@ -91,14 +93,21 @@ def main():
         # the button is held; every cell on the straight line is painted.
         ed.key("f", 50)
         wait_status(ed, "tile", 26, "tile 26")
+        # Each jump is made once the editor has taken the one before (the
+        # stroke's start by the unsaved mark, the first jump by a cell
+        # halfway along it), so that a busy editor reading the input in one
+        # go cannot merge the jumps.
         ed.move_to_cell(2, 10)
         time.sleep(0.1)
         ed.button(1, True)
-        time.sleep(0.05)
+        wait_until(lambda: ed.title().startswith("untitled* - "), DEADLINE,
+                   "the stroke's start")
         ed.move_to_cell(28, 10)
-        time.sleep(0.05)
+        ed.wait_for_picture(lambda p: room_cell(p, 15, 10) == cell(p, 270, 16), DEADLINE,
+                            "the first jump's line")
         ed.move_to_cell(28, 4)
-        time.sleep(0.05)
+        ed.wait_for_picture(lambda p: room_cell(p, 28, 7) == cell(p, 270, 16), DEADLINE,
+                            "the second jump's line")
         ed.button(1, False)
         ed.move_to_pixel(*REST)
         line = [(c, 10) for c in range(2, 29)] + [(28, r) for r in range(4, 10)]
