@@ -35,6 +35,10 @@ DEADLINE = 30
 # Seconds before the first key of an entry is typed again: its echo shows
 # well within this even on a loaded machine.
 FIRST_KEY_RETRY = 2
+# Seconds a number stepped by a held key is watched for a repeat still to
+# come (the editor repeats held keys after 105 to 180 ms).
+SETTLE = 0.5
+SHORTEST_HOLD_MS = 10  # still longer than a pass
 
 
 def parse_args():
@@ -359,14 +363,23 @@ class Editor:
         """Taps more_key or less_key until the title's `fact` reads `want`,
         each tap waited for by the title's change.  A held key repeats, and
         under load the editor may see a tap held long enough to take it
-        twice: the title says where it went, and the other key comes back."""
+        twice: the title says where it went, the other key comes back, and
+        the taps after that are held shorter."""
         deadline = time.monotonic() + timeout
-        while True:
+
+        def number():
             # (a tuple, so that a number 0 counts as found)
-            now = wait_until(lambda: (lambda n: (n,) if n is not None else None)(
+            return wait_until(lambda: (lambda n: (n,) if n is not None else None)(
                 self.title_number(fact)), timeout, "the title's " + fact)[0]
+
+        while True:
+            now = number()
             if now == want:
-                return
+                # A repeat the editor has still to take shows soon after.
+                time.sleep(SETTLE)
+                if number() == want:
+                    return
+                continue
             if time.monotonic() > deadline:
                 raise AssertionError("timed out waiting for %s (the title says %s %d)"
                                      % (what, fact, now))
@@ -376,7 +389,10 @@ class Editor:
             try:
                 wait_until(lambda: self.title_number(fact) not in (None, now), 4, what)
             except AssertionError:
-                pass
+                continue
+            time.sleep(SETTLE)
+            if abs(number() - now) > 1:
+                hold_ms = max(hold_ms // 2, SHORTEST_HOLD_MS)
 
     # Output -------------------------------------------------------------
 
