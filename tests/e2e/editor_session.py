@@ -479,12 +479,13 @@ class Session:
 
 
 def quit_editor(ed, s, tolerance=6):
-    """Esc asks, Y (held past the question's 500 ms) ends the editor with status 0."""
-    ed.key("Escape", 60)
-    ed.wait_for_picture(lambda p: any(close_to(p[143][x], s.colour(68), tolerance)
-                                      for x in range(0, 160)),
-                        DEADLINE, "the quit question")
-    ed.key("y", 700)
+    """Esc asks, Y (held past the question's 500 ms) ends the editor with
+    status 0; each is given again until it shows, as a busy editor can
+    read a tap in one go and never see it held."""
+    ed.tap_until("Escape", lambda: any(close_to(p[143][x], s.colour(68), tolerance)
+                                       for p in [ed.grab()] for x in range(0, 160)),
+                 "the quit question", hold_ms=60)
+    ed.tap_until("y", lambda: ed.proc.poll() is not None, "the editor to end", hold_ms=700)
     status = ed.wait_exit(DEADLINE)
     assert status == 0, status
 
