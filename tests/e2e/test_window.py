@@ -9,7 +9,7 @@ import subprocess
 import sys
 import time
 
-from editor_session import PICTURE_H, PICTURE_W, Session, parse_args, report, wait_until
+from editor_session import DEADLINE, PICTURE_H, PICTURE_W, Session, parse_args, report, wait_until
 from tool_steps import still_picture, title_has, until
 
 
@@ -73,11 +73,11 @@ def check_size(ed, want_picture, w, h):
     """The window resized to w x h: the picture placed by fit(), alike, the
     border black, the pointer's cell exact at cell edges."""
     ed.display.run("xdotool", "windowsize", ed.window, str(w), str(h))
-    wait_until(lambda: geometry(ed) == (w, h), 10, "the window at %dx%d" % (w, h))
+    wait_until(lambda: geometry(ed) == (w, h), DEADLINE, "the window at %dx%d" % (w, h))
     scale, x0, y0 = fit(w, h)
     ed.display.run("xdotool", "mousemove", "--window", ed.window, str(w - 1), str(h - 1))
     shown = wait_until(lambda: (lambda p: p if p == want_picture else None)(picture_at(ed, scale, x0, y0)),
-                       10, "the picture at scale %d from (%d, %d) in %dx%d" % (scale, x0, y0, w, h))
+                       DEADLINE, "the picture at scale %d from (%d, %d) in %dx%d" % (scale, x0, y0, w, h))
     assert border_black(ed, scale, x0, y0), "the border at %dx%d is not black" % (w, h)
     del shown
     cell = 8 * scale
@@ -119,7 +119,7 @@ def full_screen(s, args):
         wait_until(lambda: b"openbox" in s.display.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                       check=False) or
                    b"window id" in s.display.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False),
-                   10, "the window manager")
+                   DEADLINE, "the window manager")
         time.sleep(0.5)
         ed.display.run("xdotool", "windowactivate", "--sync", ed.window, check=False)
         ed.display.run("xdotool", "windowfocus", "--sync", ed.window, check=False)
@@ -130,7 +130,7 @@ def full_screen(s, args):
         until(lambda: ed.key("F11", 50), lambda: geometry(ed) == screen, "the window full screen")
         scale, x0, y0 = fit(*screen)
         ed.display.run("xdotool", "mousemove", "--window", ed.window, "2", "2")
-        wait_until(lambda: picture_at(ed, scale, x0, y0) == want, 10,
+        wait_until(lambda: picture_at(ed, scale, x0, y0) == want, DEADLINE,
                    "the picture at scale %d from (%d, %d) full screen" % (scale, x0, y0))
         assert border_black(ed, scale, x0, y0), "the border full screen is not black"
         px, py = x0 + 20 * 8 * scale + 1, y0 + 9 * 8 * scale + 1
@@ -139,7 +139,7 @@ def full_screen(s, args):
         ed.move_to_pixel(300, 200)
         until(lambda: ed.key("F11", 50), lambda: geometry(ed) == before, "the window back at its size")
         scale, x0, y0 = fit(*before)
-        wait_until(lambda: picture_at(ed, scale, x0, y0) == want, 10, "the picture back in the window")
+        wait_until(lambda: picture_at(ed, scale, x0, y0) == want, DEADLINE, "the picture back in the window")
     finally:
         manager.terminate()
         manager.wait(5)

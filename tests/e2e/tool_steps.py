@@ -7,15 +7,17 @@ for pixel with the animated colours out of view.
 import os
 import time
 
-from editor_session import close_to, wait_until
+from editor_session import DEADLINE, close_to, wait_until
 
 WORLD_SIZE = 68810
 NAMES, MONSTERS, COUNTS = 60000, 62240, 68740
 
 
-def until(act, check, what, tries=8, wait=1.5):
+def until(act, check, what, tries=8, wait=4):
     """Does act() until check() holds: a key or click given while the
-    editor sat in a wait may come too late for the pass that looks."""
+    editor sat in a wait may come too late for the pass that looks.  What
+    the editor took shows within `wait` even on a loaded machine; giving it
+    again sooner could take it twice (a toggle such as Tab undone)."""
     for _ in range(tries):
         act()
         try:
@@ -53,7 +55,7 @@ class World:
               "the save entry's input box")
         ed.type_into_entry(self.name, session.colour(4))
         ed.key("Return", 40)
-        return wait_until(self.read, 10, "the first save")
+        return wait_until(self.read, DEADLINE, "the first save")
 
     def save_until(self, ed, check, what, act=None):
         """act() (if given) and Ctrl+S until the file holds what check(bytes)
@@ -101,7 +103,7 @@ def still_picture(ed):
         a = ed.grab()
         b = ed.grab()
         return a if a == b else None
-    return wait_until(look, 10, "a still picture")
+    return wait_until(look, DEADLINE, "a still picture")
 
 
 def differences(a, b, limit=5):
