@@ -125,6 +125,11 @@ def full_screen(s, args):
         ed.display.run("xdotool", "windowfocus", "--sync", ed.window, check=False)
         before = geometry(ed)
         ed.move_to_pixel(300, 200)
+        # Tile 99 first, as the resizing does: with the first tile's
+        # animated colours in the strip two grabs are alike only when both
+        # fall within one step of the animation, which a loaded machine
+        # seldom manages.
+        until(lambda: ed.key("w", 50), title_has(ed, " - tile 99 - "), "tile 99")
         want = still_picture(ed)
         screen = tuple(int(v) for v in s.display.run("xdotool", "getdisplaygeometry").split())
         until(lambda: ed.key("F11", 50), lambda: geometry(ed) == screen, "the window full screen")
