@@ -53,7 +53,7 @@ const char *const HELP_LINES[] = {
     "1 .. 6, B / Shift+B  option, colour +/-",
     "X, then click mark a cell",
     "N / C         name / clear the room (Y/N)",
-    "S / L         save / load; Ctrl+S: save",
+    "S / L, Ctrl+S save, load, save; Tab: name",
     "Ctrl+Z / Y    undo / redo (Ctrl+Shift+Z)",
     "F1 help   F11 full screen   Esc quit (Y/N)",
     "#M places a monster, step by step:",

@@ -51,10 +51,12 @@ enum {
 // After the waits
 // ---------------------------------------------------------------------------
 
-// The title and the monster count label, after whatever just changed.
+// The title, the monster count label and the settings line, after
+// whatever just changed.
 static void show_status() {
     update_window_title();
     refresh_monster_count_label();
+    refresh_room_settings_line();
 }
 
 // What every pass looks at once its wait is over, in every state: the

@@ -1,7 +1,8 @@
 /*
  * The map and room info panel: the map of all rooms with the current one
- * marked, the room's location, its neighbours, its monster count and its
- * name.
+ * marked, the room's location, its neighbours, its monster count, its room
+ * option and background colour (below the exits, where a digit key's or
+ * B's change shows at once) and its name.
  *
  * Drawing the panel is also where a room's exits are made: the four
  * neighbour numbers are stored in the current room block just before they
@@ -30,6 +31,9 @@ enum {
     EXITS_X = 85,
     EXITS_Y = 220,
     EXITS_WIDTH = 23,      // "RL 58 RR 60 RD 68 RU 50", the longest exits line
+    SETTINGS_X = 85,
+    SETTINGS_Y = 230,
+    SETTINGS_WIDTH = 23,   // "Option -5 Background 255": the longest a loaded file gives is cut to this
     COUNT_X = 340,
     COUNT_Y = 20,
     NAME_Y = 130,
@@ -93,6 +97,27 @@ void refresh_monster_count_label() {
         draw_monster_count_label();
 }
 
+// "Option %d Background %d" with the current room's slots, padded so that
+// a shorter line leaves nothing of a longer one.
+static void draw_room_settings_line() {
+    MapPanelState &m = map_panel_state;
+    m.shown_option = room_slot(SLOT_ROOM_OPTION);
+    m.shown_background = room_slot(SLOT_BACKGROUND);
+    char line[64];
+    std::snprintf(line, sizeof line, "Option %d Background %d", m.shown_option, m.shown_background);
+    std::snprintf(text_buffer, sizeof text_buffer, "%-*.*s", (int)SETTINGS_WIDTH, (int)SETTINGS_WIDTH, line);
+    draw_text(editor_screen, text_buffer, SETTINGS_X, SETTINGS_Y, PANEL_COLOUR);
+}
+
+// Only once a panel has shown it, and only on a change.
+void refresh_room_settings_line() {
+    const MapPanelState &m = map_panel_state;
+    if (m.shown_option == NO_COUNT_SHOWN)
+        return;
+    if (room_slot(SLOT_ROOM_OPTION) != m.shown_option || room_slot(SLOT_BACKGROUND) != m.shown_background)
+        draw_room_settings_line();
+}
+
 // ---------------------------------------------------------------------------
 // The panel
 // ---------------------------------------------------------------------------
@@ -108,6 +133,7 @@ static void draw_panel_lines() {
     draw_monster_count_label();
 
     draw_exits_line();
+    draw_room_settings_line();
     draw_name_line();
 }
 

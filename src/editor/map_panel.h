@@ -1,7 +1,8 @@
 /*
  * The map and room info panel: the map of rooms with the current one marked,
  * the room's location, its neighbours (stored in its block as they are
- * shown), its monster count and its name.
+ * shown), its monster count, its room option and background colour, and
+ * its name.
  */
 #pragma once
 
@@ -19,11 +20,18 @@ void draw_name_line();
 // pass wait, it draws only on a change.
 void refresh_monster_count_label();
 
+// The settings line (the room option and background colour) again when the
+// current room's are not the ones it shows (a digit key, B, an undo, a
+// load): run after every pass wait, it draws only on a change.
+void refresh_room_settings_line();
+
 // The count the monster count label shows, or NO_COUNT_SHOWN before the
-// first panel.  Only this module reads it; the start state assigns a fresh
-// one.
+// first panel, and the same for the settings line.  Only this module reads
+// them; the start state assigns a fresh one.
 enum { NO_COUNT_SHOWN = -1000 };
 struct MapPanelState {
     int shown_count = NO_COUNT_SHOWN;
+    int shown_option = NO_COUNT_SHOWN;
+    int shown_background = NO_COUNT_SHOWN;
 };
 extern MapPanelState map_panel_state;

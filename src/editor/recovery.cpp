@@ -38,8 +38,10 @@ int autosave_every_passes = AUTOSAVE_PASSES;
 
 static const char SUFFIX[] = ".rcv";
 enum {
-    // The load command's entry takes FILE_NAME_MAX characters, ".rcv" among them.
-    STEM_MAX = FILE_NAME_MAX - (int)(sizeof SUFFIX - 1),
+    // Recovery names are at most 12 characters, ".rcv" among them, so that
+    // the start-up notice naming one fits the prompt line.
+    RECOVERY_NAME_MAX = 12,
+    STEM_MAX = RECOVERY_NAME_MAX - (int)(sizeof SUFFIX - 1),
     LAST_NUMBER = 9,      // castle1.rcv .. castle9.rcv
     NOTICE_COLOUR = 69,
     USER_FOLDER_MODE = 0700,

@@ -3,7 +3,8 @@
  *
  * Entry reads the key buffer (the only place the editor does) and echoes
  * each character on the name line inside the input box.  Keys typed before
- * an entry, the command's own key included, are flushed first.  A key is
+ * the command's key was let go, that key and its repeats included, are
+ * flushed first; what a quick user types after it stays.  A key is
  * known by its scan code: Enter and keypad Enter end the entry, Backspace
  * deletes, Esc cancels; of the rest only printable characters (32..126) go
  * into the text, so control characters (Ctrl+letters, Tab, Delete), keys
@@ -15,9 +16,11 @@
 
 #include "host/host.h"
 #include "screen/text.h"
+#include "world/name_completion.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 int echo_x = 0;
 char typed_file_name[FILE_NAME_MAX + 1];
@@ -52,11 +55,11 @@ void open_input_box() {
     echo_x = 0;
 }
 
-// Drops the command's own key and everything typed before the entry.
+// Drops the command's own key, its repeats and everything typed before it
+// was let go; the wait after lets the prompt be seen.
 void flush_keys() {
+    host_drop_keys_before_release();
     host_rest(FLUSH_WAIT_MS);
-    (void)host_readkey();
-    host_clear_keybuf();
 }
 
 // Blanks the prompt line where an entry wrote.
@@ -69,10 +72,14 @@ static void echo_char(char c) {
     echo_x += CELL;
 }
 
-// Takes the last echoed character back: its cell shows the box again.
-static void unecho_char() {
-    echo_x -= CELL;
-    rectfill(editor_screen, echo_x, ECHO_Y, echo_x + CELL - 1, ECHO_Y + CELL - 1, BOX_FILL);
+// The echo of `text` (`length` characters) after a change: its last 32
+// characters in the box, its cells and nothing of the box's edges.
+static void echo_text(const char *text, int length) {
+    int first = length > ECHO_CELLS ? length - ECHO_CELLS : 0;
+    rectfill(editor_screen, 0, ECHO_Y, ECHO_CELLS * CELL - 1, ECHO_Y + CELL - 1, BOX_FILL);
+    echo_x = 0;
+    for (int i = first; i < length; i++)
+        echo_char(text[i]);
 }
 
 // Yields until `scancode` is up, so a key that ended something acts once.
@@ -85,9 +92,18 @@ void wait_for_release(int scancode) {
 // The two entries
 // ---------------------------------------------------------------------------
 
+// `text` completed by Tab from the files of its folder, within `limit`.
+static int complete_text(char *text, int length, int limit) {
+    std::string completed = complete_file_name(std::string(text, length), (size_t)limit);
+    std::memcpy(text, completed.data(), completed.size());
+    text[completed.size()] = '\0';
+    return (int)completed.size();
+}
+
 // Reads keys into `text` (room for `limit` characters and a terminator)
-// under `prompt` until Enter (true) or Esc (false).
-static bool edit_text(char *text, int limit, const char *prompt) {
+// under `prompt` until Enter (true) or Esc (false); Tab completes a file
+// name when `completes`.
+static bool edit_text(char *text, int limit, const char *prompt, bool completes) {
     show_prompt(prompt, PROMPT_COLOUR);
     open_input_box();
     flush_keys();
@@ -107,11 +123,16 @@ static bool edit_text(char *text, int limit, const char *prompt) {
         if (scancode == KEY_BACKSPACE) {
             if (length > 0) {
                 text[--length] = '\0';
-                unecho_char();
+                echo_text(text, length);
             }
             if (full_shown)
                 show_prompt(prompt, PROMPT_COLOUR);
             full_shown = false;
+            continue;
+        }
+        if (scancode == KEY_TAB && completes) {
+            length = complete_text(text, length, limit);
+            echo_text(text, length);
             continue;
         }
         if (code < FIRST_PRINTABLE || code > LAST_PRINTABLE)
@@ -124,14 +145,17 @@ static bool edit_text(char *text, int limit, const char *prompt) {
         }
         text[length++] = (char)code;
         text[length] = '\0';
-        echo_char((char)code);
+        if (length <= ECHO_CELLS)
+            echo_char((char)code);
+        else
+            echo_text(text, length);
     }
 }
 
-// Up to 12 characters into typed_file_name; the thank-you after Enter, a
+// Up to 255 characters into typed_file_name; the thank-you after Enter, a
 // blank line after Esc.
 bool type_file_name(const char *prompt) {
-    bool done = edit_text(typed_file_name, FILE_NAME_MAX, prompt);
+    bool done = edit_text(typed_file_name, FILE_NAME_MAX, prompt, true);
     if (done) {
         finish_entry();
     } else {
@@ -144,7 +168,7 @@ bool type_file_name(const char *prompt) {
 // Up to 32 characters, padded with spaces; `name` is left alone on Esc.
 bool type_room_name(unsigned char name[ROOM_NAME_KEYS]) {
     char text[ROOM_NAME_KEYS + 1];
-    if (!edit_text(text, ROOM_NAME_KEYS, ROOM_NAME_PROMPT)) {
+    if (!edit_text(text, ROOM_NAME_KEYS, ROOM_NAME_PROMPT, false)) {
         blank_entry_prompt();
         return false;
     }

@@ -47,7 +47,11 @@ void host_close_display();
 // Input, as the editor polls it
 // ---------------------------------------------------------------------------
 
-// Non-zero while key `scancode` (KEY_Q, KEY_ENTER, ...) is held.
+// Non-zero while key `scancode` (KEY_Q, KEY_ENTER, ...) is held.  A letter
+// is the key the user's layout labels with it.  A key pressed and let go
+// within one wait counts as held from the end of that wait to the end of
+// the next, one such press at a time, each followed by a wait without it;
+// so do the buttons (quick_presses.h).
 int host_key(int scancode);
 
 // Non-zero while key `scancode` is held and went down while Ctrl or Alt
@@ -97,12 +101,22 @@ int host_take_wheel();
 // by itself at every sample.
 
 // Takes one key from the key buffer, waiting for one if it is empty.  The
-// value is (scan code << 8) | character code; a key whose character is not
-// one byte (outside Latin-1) has code 0.
+// value is (scan code << 8) | character code.  The character is what the
+// user's layout typed, 32..126 (0 for a key that typed none or a character
+// outside ASCII, and for Ctrl or Alt with a key), or the control code of
+// Enter (13), Backspace (8), Tab (9), Esc (27) or Delete (127); a
+// character typed without a key of its own has scan code 0.
 int host_readkey();
 
 // Empties the key buffer and marks every key released.
 void host_clear_keybuf();
+
+// The flush before a typed entry: the keys held now (no modifiers) are the
+// command's that opened it.  Waits until they are let go, then drops from
+// the key buffer every key that went down before that, their own presses
+// and repeats among them, and marks every key released; what was typed
+// after keeps its order.  With no key held, every key typed so far goes.
+void host_drop_keys_before_release();
 
 // True once the user has asked to close the window; stays true until
 // host_clear_close_request.

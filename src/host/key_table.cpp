@@ -1,15 +1,18 @@
 /*
- * SDL's keys to the editor's scan codes and characters (see key_table.h).
+ * SDL's keys to the editor's scan codes (see key_table.h).
  *
- * The scan codes are Allegro's names for the keys of the keyboard, where a
- * key is, not what it types; the characters are those of a US keyboard,
- * as Allegro gave them.
+ * The scan codes are Allegro's names for the keys.  Letters go by the key's
+ * label in the user's layout (SDL's key code), as Allegro's X11 driver took
+ * them from the X layout; a letter key whose label is no Latin letter (a
+ * Cyrillic layout) keeps the letter of its place, so that the commands stay
+ * on the keyboard.  Everything else goes by where the key is, so digits for
+ * options and speeds work on layouts that put other characters there
+ * (AZERTY types & on the 1 key).
  */
 #include "key_table.h"
 
 #include <allegro.h>
 
-#include <cstring>
 
 // ---------------------------------------------------------------------------
 // The named keys
@@ -63,17 +66,25 @@ static const KeyName NAMED_KEYS[] = {
 // Scan codes
 // ---------------------------------------------------------------------------
 
-// The letters and digits in a row, the rest by the table.
-int editor_scancode(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+// The letters by their label, the digits in a row, the rest by the table.
+int editor_scancode(const SDL_Keysym &k) {
+    SDL_Scancode s = k.scancode;
+    SDL_Keycode sym = k.sym;
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return KEY_A + (sym - SDLK_a);
+    bool letter_place = s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z;
+    // A label outside ASCII on a letter's place: the letter of the place.
+    if (letter_place && (sym > 0x7F || sym == SDLK_UNKNOWN))
         return KEY_A + (s - SDL_SCANCODE_A);
+    if (letter_place)
+        return 0; // a letter's place labelled with a sign (AZERTY's comma)
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
         return KEY_1 + (s - SDL_SCANCODE_1);
     if (s == SDL_SCANCODE_0)
         return KEY_0;
-    for (const KeyName &k : NAMED_KEYS)
-        if (k.sdl == s)
-            return k.editor;
+    for (const KeyName &n : NAMED_KEYS)
+        if (n.sdl == s)
+            return n.editor;
     return 0;
 }
 
@@ -81,30 +92,21 @@ int editor_scancode(SDL_Scancode s) {
 // Characters
 // ---------------------------------------------------------------------------
 
-// The keypad's Enter and digits (with Num Lock), Ctrl with a letter, and
-// the printable keys with Shift as a US keyboard has them.
-int key_character(const SDL_Keysym &k) {
-    static const char UNSHIFTED[] = "`1234567890-=[]\\;',./";
-    static const char SHIFTED[] = "~!@#$%^&*()_+{}|:\"<>?";
-    SDL_Keycode sym = k.sym;
-    if (sym == SDLK_KP_ENTER)
+// As Allegro gave them for these keys; the rest type through the layout.
+int key_control_character(const SDL_Keysym &k) {
+    switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
         return '\r';
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9 && (k.mod & KMOD_NUM))
-        return '1' + (sym - SDLK_KP_1);
-    if (sym == SDLK_KP_0 && (k.mod & KMOD_NUM))
-        return '0';
-    if (sym <= 0 || sym > 126)
+    case SDLK_BACKSPACE:
+        return '\b';
+    case SDLK_TAB:
+        return '\t';
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_DELETE:
+        return 127;
+    default:
         return 0;
-    // Alt with a key is a shortcut, never text.
-    if (k.mod & KMOD_ALT)
-        return 0;
-    if (k.mod & KMOD_CTRL)
-        return (sym >= 'a' && sym <= 'z') ? sym - 'a' + 1 : 0;
-    bool shift = (k.mod & KMOD_SHIFT) != 0;
-    if (sym >= 'a' && sym <= 'z')
-        return (shift != ((k.mod & KMOD_CAPS) != 0)) ? sym - 'a' + 'A' : sym;
-    if (shift)
-        if (const char *p = std::strchr(UNSHIFTED, (int)sym))
-            return SHIFTED[p - UNSHIFTED];
-    return sym;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "host.h"
 #include "pointer.h"
+#include "quick_presses.h"
 
 int cursor_col = 0;
 int cursor_row = 0;
@@ -53,11 +54,16 @@ void latch_report_position(int x, int y) {
     latch.reported_y = y;
 }
 
-// Buttons went down.
-void latch_report_press(int buttons) { latch.reported_buttons |= buttons; }
+// Buttons went down, where the mouse is now.
+void latch_report_press(int buttons) {
+    quick_buttons_down(buttons & ~latch.reported_buttons, latch.reported_x, latch.reported_y);
+    latch.reported_buttons |= buttons;
+}
 
-// Buttons went up: kept apart for host_take_releases.
+// Buttons went up: kept apart for host_take_releases, and a press no
+// sample saw kept for the waits (quick_presses.h).
 void latch_report_release(int buttons) {
+    quick_buttons_up(buttons & latch.reported_buttons);
     latch.reported_buttons &= ~buttons;
     latch.reported_releases |= buttons;
 }
@@ -79,24 +85,33 @@ static int picture_pixel(int window_pixel) {
 }
 
 // Releases are taken in at every sample; the rest only when it changed.
+// A quick press shown for this wait (quick_presses.h) stands where it was
+// made, held.
 bool latch_sample() {
     PointerLatch &l = latch;
     l.sampled_releases |= l.reported_releases & EDITOR_BUTTONS;
     l.reported_releases = 0;
-    if (l.reported_x == l.seen_x && l.reported_y == l.seen_y && l.reported_buttons == l.seen_buttons)
+    quick_buttons_seen(l.reported_buttons);
+    int x = l.reported_x, y = l.reported_y, buttons = l.reported_buttons;
+    if (int quick_buttons = quick_shown_buttons(&x, &y))
+        buttons |= quick_buttons;
+    else
+        x = l.reported_x, y = l.reported_y;
+    if (x == l.seen_x && y == l.seen_y && buttons == l.seen_buttons)
         return false;
-    l.seen_x = l.reported_x;
-    l.seen_y = l.reported_y;
-    l.seen_buttons = l.reported_buttons;
+    l.seen_x = x;
+    l.seen_y = y;
+    l.seen_buttons = buttons;
     // From the picture's corner, wherever the window puts it.
-    int x = l.reported_x - l.picture_x, y = l.reported_y - l.picture_y;
+    x -= l.picture_x;
+    y -= l.picture_y;
     PointerCell p = pointer_cell(x, y, l.scale);
     cursor_col = p.col;
     cursor_row = p.row;
     pointer_x = picture_pixel(x);
     pointer_y = picture_pixel(y);
     l.over_room = p.over_room;
-    l.latched_buttons = l.reported_buttons & EDITOR_BUTTONS;
+    l.latched_buttons = buttons & EDITOR_BUTTONS;
     return true;
 }
 

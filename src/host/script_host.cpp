@@ -13,6 +13,7 @@
 #include "pacing.h"
 #include "pointer.h"
 #include "pointer_latch.h"
+#include "quick_presses.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,7 +45,12 @@ struct ScriptHost {
 
     bool key_down[KEY_MAX] = {};
     bool key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
+    bool up_at_wait[KEY_MAX] = {}; // tapped: let go at the next wait or yield once seen
+    bool tap_seen[KEY_MAX] = {};
     std::deque<int> key_buffer;
+    std::deque<long> key_buffer_order; // when each buffered key went down
+    long key_order = 0;            // the last number given to a key going down or up
+    long released_at[KEY_MAX] = {}; // the number of each key's last release
     int held_by_read = -1;         // scan code held by the last readkey, until the next wait
     bool close_request = false;
     PALETTE palette_record = {};
@@ -122,6 +128,7 @@ void script_reset() {
     // The pointer at (0, 0), already seen: a sample takes in nothing until
     // the script reports.
     latch_reset(1);
+    quick_reset();
     latch_sample();
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
@@ -133,6 +140,8 @@ void script_reset() {
 // Input
 // ---------------------------------------------------------------------------
 
+// A key going up is numbered, for the flush before an entry; a key that
+// goes down and up before the editor sees it is a quick press.
 void script_key(int scancode, bool down) {
     if (scancode <= 0 || scancode >= KEY_MAX)
         return;
@@ -140,12 +149,39 @@ void script_key(int scancode, bool down) {
     if (down && !held[scancode])
         script.key_in_combination[scancode] =
             held[KEY_LCONTROL] || held[KEY_RCONTROL] || held[KEY_ALT] || held[KEY_ALTGR];
-    script.key_down[scancode] = down;
+    bool &k = script.key_down[scancode];
+    if (down && !k)
+        quick_key_down(scancode);
+    if (!down && k) {
+        quick_key_up(scancode);
+        script.released_at[scancode] = ++script.key_order;
+    }
+    k = down;
 }
 
 void script_release_all_keys() {
-    for (bool &k : script.key_down)
-        k = false;
+    for (int code = 0; code < KEY_MAX; code++)
+        script.key_down[code] = script.up_at_wait[code] = script.tap_seen[code] = false;
+}
+
+void script_tap_key(int scancode) {
+    script_key(scancode, true);
+    if (scancode > 0 && scancode < KEY_MAX)
+        script.up_at_wait[scancode] = true;
+}
+
+// A tapped key goes up.
+static void release_tapped_key(int code) {
+    script.up_at_wait[code] = false;
+    script.tap_seen[code] = false;
+    script_key(code, false);
+}
+
+// The tapped keys the editor has seen go up as a wait begins.
+static void release_tapped_keys() {
+    for (int code = 1; code < KEY_MAX; code++)
+        if (script.up_at_wait[code] && script.tap_seen[code])
+            release_tapped_key(code);
 }
 
 void script_pointer(int col, int row) {
@@ -168,7 +204,11 @@ void script_buttons(int buttons) {
     latch_report_press(buttons & ~was);
 }
 
-void script_type(int value) { script.key_buffer.push_back(value); }
+// Typed keys are numbered as they go in.
+void script_type(int value) {
+    script.key_buffer.push_back(value);
+    script.key_buffer_order.push_back(++script.key_order);
+}
 
 int script_char_value(char c) {
     int scancode = 0;
@@ -189,7 +229,7 @@ int script_char_value(char c) {
     return (scancode << 8) | (unsigned char)c;
 }
 
-void script_type_char(char c) { script.key_buffer.push_back(script_char_value(c)); }
+void script_type_char(char c) { script_type(script_char_value(c)); }
 
 int script_pending_keys() { return (int)script.key_buffer.size(); }
 
@@ -223,8 +263,16 @@ static void end_if_asked() {
         throw HostEndRequested();
 }
 
+// Held, or a quick press shown (quick_presses.h).
 int host_key(int scancode) {
-    return (scancode > 0 && scancode < KEY_MAX && script.key_down[scancode]) ? -1 : 0;
+    if (scancode <= 0 || scancode >= KEY_MAX)
+        return 0;
+    if (script.key_down[scancode]) {
+        quick_key_seen(scancode);
+        script.tap_seen[scancode] = script.up_at_wait[scancode];
+        return -1;
+    }
+    return quick_shows_key(scancode) ? -1 : 0;
 }
 
 // Held, and went down while Ctrl or Alt was held.
@@ -242,9 +290,11 @@ int host_readkey() {
     end_if_asked();
     script.yields_in_a_row = 0;
     int value;
+    quick_forget();
     if (!script.key_buffer.empty()) {
         value = script.key_buffer.front();
         script.key_buffer.pop_front();
+        script.key_buffer_order.pop_front();
     } else if (script.on_empty_readkey) {
         value = script.on_empty_readkey();
     } else {
@@ -263,7 +313,41 @@ int host_readkey() {
 
 void host_clear_keybuf() {
     script.key_buffer.clear();
+    script.key_buffer_order.clear();
     script_release_all_keys();
+    quick_forget();
+    script.held_by_read = -1;
+}
+
+// Whether a key held now is one that types or commands (no modifier).
+static bool command_key_held(int code) { return code < KEY_MODIFIERS && host_key(code); }
+
+// As the window host's: the held keys' release, then what came before goes.
+void host_drop_keys_before_release() {
+    bool held[KEY_MAX] = {};
+    bool any = false;
+    for (int code = 1; code < KEY_MODIFIERS; code++)
+        any |= held[code] = command_key_held(code);
+    long cut = script.key_order + 1;
+    // A tapped key is let go by now.
+    for (int code = 1; code < KEY_MODIFIERS; code++)
+        if (held[code] && script.up_at_wait[code])
+            release_tapped_key(code);
+    if (any) {
+        for (int code = 1; code < KEY_MODIFIERS; code++)
+            while (held[code] && script.key_down[code]) // a quick press shown is up already
+                host_yield();
+        cut = 0;
+        for (int code = 1; code < KEY_MODIFIERS; code++)
+            if (held[code] && script.released_at[code] >= cut)
+                cut = script.released_at[code] + 1;
+    }
+    while (!script.key_buffer.empty() && script.key_buffer_order.front() < cut) {
+        script.key_buffer.pop_front();
+        script.key_buffer_order.pop_front();
+    }
+    script_release_all_keys();
+    quick_forget();
     script.held_by_read = -1;
 }
 
@@ -373,25 +457,30 @@ static void paced_wait(int ms) {
 // A key typed into the buffer is a tap: up again by the time the editor
 // waits after reading it.
 static void release_key_read() {
-    if (script.held_by_read > 0)
+    if (script.held_by_read > 0) {
         script.key_down[script.held_by_read] = false;
+        script.released_at[script.held_by_read] = ++script.key_order;
+    }
     script.held_by_read = -1;
 }
 
 void host_rest(int ms) {
     release_key_read();
+    release_tapped_keys();
     script.yields_in_a_row = 0;
     script.waits.push_back(ms);
     if (script.paced)
         paced_wait(ms);
     if (script.on_wait)
         script.on_wait(ms);
+    quick_wait_ended();
     host_sample_pointer();
     end_if_asked();
 }
 
 void host_yield() {
     release_key_read();
+    release_tapped_keys();
     script.yields++;
     if (++script.yields_in_a_row > script.yield_limit)
         throw ScriptExhausted("the editor waits for a key the script never gives");
@@ -399,6 +488,7 @@ void host_yield() {
         paced_wait(1);
     if (script.on_wait)
         script.on_wait(0);
+    quick_wait_ended();
     end_if_asked();
 }
 

@@ -41,6 +41,11 @@ void script_key(int scancode, bool down);
 // Releases every key.
 void script_release_all_keys();
 
+// Holds a key until the editor has seen it held: it is let go at the start
+// of the next wait or yield after that, or at once when an entry's flush
+// waits for it (a command key tapped).
+void script_tap_key(int scancode);
+
 // The mouse reports a position (in cells) and buttons; both are taken in at
 // the editor's next sample point.
 void script_pointer(int col, int row);

@@ -7,34 +7,65 @@
  * what it would have seen had each wait slept its own length.  Taken in,
  * keys set the held keys and go into the key buffer (with their repeats, as
  * the keyboard's own repeat did); the mouse feeds the pointer latch
- * (pointer_latch.h), which the editor sees only at its samples.  The
- * system's pointer is hidden over the room view, where the editor draws its
- * own, and shown over the strips and the panel.
+ * (pointer_latch.h), which the editor sees only at its samples.  Keys and
+ * clicks too quick for a wait are kept for the next (quick_presses.h).
+ *
+ * Keys are known by what the user's layout labels them (key_table.h), and
+ * the characters typed come from the layout itself: SDL's text input,
+ * joined to the key-down that typed them.  The system's pointer is hidden
+ * over the room view, where the editor draws its own, and shown over the
+ * strips and the panel.
  */
 #include "key_table.h"
 #include "pacing.h"
 #include "pointer_latch.h"
+#include "quick_presses.h"
 #include "window_host.h"
 
 #include <SDL_syswm.h>
 
 #include <deque>
+#include <string>
 
-enum { KEY_BUFFER_MAX = 64 }; // keys typed ahead of the reads, as Allegro kept
+enum {
+    KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
+    FIRST_TYPED = 32,      // the characters a name takes: printable ASCII
+    LAST_TYPED = 126,
+};
+
+// A key in the buffer, numbered in the order keys went down and up.
+struct BufferedKey {
+    int value;             // (scan code << 8) | character
+    long order;
+};
+
+// An input as it came; a key going down carries the text it typed.
+struct Arrived {
+    SDL_Event event;
+    std::string text;
+};
 
 // The input side of the window host; input_reset assigns a fresh one.
 struct WindowInput {
-    std::deque<SDL_Event> arrived; // as it came, in order, not yet taken in
+    std::deque<Arrived> arrived;   // as it came, in order, not yet taken in
     char key_held[KEY_MAX] = {};
     char key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
-    std::deque<int> key_buffer;
+    int code_down[SDL_NUM_SCANCODES] = {}; // the editor's code each key went down as
+    std::deque<BufferedKey> key_buffer;
+    long key_order = 0;            // the last number given to a key going down or up
+    long released_at[KEY_MAX] = {}; // the number of each key's last release
     int cursor_shown = -1;         // what the window shows: -1 not yet set
     bool close_request = false;
 };
 static WindowInput input;
 
-// A fresh start: nothing filed, nothing held.
-void input_reset() { input = WindowInput{}; }
+// A fresh start: nothing filed, nothing held; text comes as it is typed.
+void input_reset() {
+    input = WindowInput{};
+    quick_reset();
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StartTextInput();
+}
 
 // ---------------------------------------------------------------------------
 // Events as they come
@@ -48,26 +79,89 @@ static int button_bit(Uint8 button) {
                                          : 0;
 }
 
-// Takes in one input event: the editor sees it from now on.
-static void take_in(const SDL_Event &e) {
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        int code = editor_scancode(e.key.keysym.scancode);
-        if (code == 0)
-            break;
-        if (e.type == SDL_KEYDOWN && !input.key_held[code])
+// Puts a key into the buffer, while there is room; whether it went in.
+static bool buffer_key(int value) {
+    if (input.key_buffer.size() >= KEY_BUFFER_MAX)
+        return false;
+    input.key_buffer.push_back(BufferedKey{value, input.key_order});
+    return true;
+}
+
+// Typed text as the layout gives it: each character 32..126 joins the key
+// that typed it (`joins`: the buffer's last key, without a character yet),
+// or stands alone (no key, or a second character).
+static void take_in_text(const std::string &text, bool joins) {
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c >= 0x80) {
+            // A character outside ASCII: none of its bytes is typed.
+            while (i + 1 < text.size() && ((unsigned char)text[i + 1] & 0xC0) == 0x80)
+                i++;
+            continue;
+        }
+        if (c < FIRST_TYPED || c > LAST_TYPED)
+            continue;
+        if (joins && !input.key_buffer.empty())
+            input.key_buffer.back().value |= c;
+        else
+            buffer_key(c);
+        joins = false;
+    }
+}
+
+// A key going down or up: held keys, the buffer, the quick presses, and
+// the text the key typed.
+static void take_in_key(const SDL_KeyboardEvent &k, const std::string &text) {
+    bool down = k.type == SDL_KEYDOWN;
+    SDL_Scancode s = k.keysym.scancode;
+    // Up as the code it went down as, whatever the layout says by now.
+    int code = down ? editor_scancode(k.keysym) : input.code_down[s];
+    if (!down && code == 0)
+        code = editor_scancode(k.keysym);
+    bool typed = (k.keysym.mod & (KMOD_CTRL | KMOD_LALT)) == 0;
+    if (code == 0) {
+        // A key the editor has no name for still types its text.
+        if (down && typed)
+            take_in_text(text, false);
+        return;
+    }
+    input.key_order++;
+    if (down) {
+        input.code_down[s] = code;
+        if (!input.key_held[code]) {
+            quick_key_down(code);
             input.key_in_combination[code] = input.key_held[KEY_LCONTROL] || input.key_held[KEY_RCONTROL] ||
                                              input.key_held[KEY_ALT] || input.key_held[KEY_ALTGR];
-        input.key_held[code] = e.type == SDL_KEYDOWN;
-        if (e.type == SDL_KEYUP)
-            input.key_in_combination[code] = 0;
+        }
+        input.key_held[code] = 1;
         // A held key's repeats go into the buffer too, as the keyboard's
-        // own repeat did.
-        if (e.type == SDL_KEYDOWN && input.key_buffer.size() < KEY_BUFFER_MAX)
-            input.key_buffer.push_back((code << 8) | key_character(e.key.keysym));
-        break;
+        // own repeat did; its text follows it.
+        int control = key_control_character(k.keysym);
+        bool joins = buffer_key((code << 8) | control) && control == 0;
+        // Ctrl or Alt with a key is a shortcut, never text; AltGr types.
+        if (typed)
+            take_in_text(text, joins);
+        return;
     }
+    input.code_down[s] = 0;
+    if (input.key_held[code])
+        quick_key_up(code);
+    input.key_held[code] = 0;
+    input.key_in_combination[code] = 0;
+    input.released_at[code] = input.key_order;
+}
+
+// Takes in one input: the editor sees it from now on.
+static void take_in(const Arrived &a) {
+    const SDL_Event &e = a.event;
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        take_in_key(e.key, a.text);
+        break;
+    case SDL_TEXTINPUT:
+        take_in_text(e.text.text, false);
+        break;
     case SDL_MOUSEMOTION:
         latch_report_position(e.motion.x, e.motion.y);
         break;
@@ -98,6 +192,7 @@ static bool is_input(const SDL_Event &e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+    case SDL_TEXTINPUT:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -115,8 +210,14 @@ void file_event(const SDL_Event &e) {
     // sees the key too, and has no command for it.
     if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
         toggle_full_screen();
+    // The text a key typed comes right after its key-down: one input.
+    if (e.type == SDL_TEXTINPUT && !input.arrived.empty() &&
+        input.arrived.back().event.type == SDL_KEYDOWN) {
+        input.arrived.back().text += e.text.text;
+        return;
+    }
     if (is_input(e)) {
-        input.arrived.push_back(e);
+        input.arrived.push_back(Arrived{e, std::string()});
         pacing_arrived(e.type != SDL_MOUSEMOTION);
         return;
     }
@@ -144,12 +245,14 @@ void file_queued_events() {
         file_event(e);
 }
 
-// In the order they came.
+// In the order they came; the callers are the ends of the editor's waits,
+// where quick presses move on.
 void take_in_oldest(int n) {
     for (; n > 0 && !input.arrived.empty(); n--) {
         take_in(input.arrived.front());
         input.arrived.pop_front();
     }
+    quick_wait_ended();
 }
 
 // ---------------------------------------------------------------------------
@@ -175,9 +278,15 @@ void host_sample_pointer() {
 // Keys as the editor sees them
 // ---------------------------------------------------------------------------
 
-// As Allegro's key[]: -1 while held.
+// As Allegro's key[]: -1 while held, or while a quick press of it is shown.
 int host_key(int scancode) {
-    return (scancode > 0 && scancode < KEY_MAX && input.key_held[scancode]) ? -1 : 0;
+    if (scancode <= 0 || scancode >= KEY_MAX)
+        return 0;
+    if (input.key_held[scancode]) {
+        quick_key_seen(scancode);
+        return -1;
+    }
+    return quick_shows_key(scancode) ? -1 : 0;
 }
 
 // Held, and went down while Ctrl or Alt was held (in the order the events
@@ -187,6 +296,7 @@ int host_key_in_combination(int scancode) {
 }
 
 // Presents first: the editor waits on the user, who must see the picture.
+// Keys read as text are no quick presses.
 int host_readkey() {
     end_if_asked();
     present_picture();
@@ -197,20 +307,52 @@ int host_readkey() {
         pacing_next_input();
         take_in_oldest(1);
     }
-    int value = input.key_buffer.front();
+    int value = input.key_buffer.front().value;
     input.key_buffer.pop_front();
+    quick_forget();
     return value;
+}
+
+// Forgets every key held, and every quick press.
+static void release_every_key() {
+    for (char &k : input.key_held)
+        k = 0;
+    for (char &k : input.key_in_combination)
+        k = 0;
+    quick_forget();
 }
 
 // The keys come by now are taken in and dropped.
 void host_clear_keybuf() {
     take_in_oldest(pacing_came_by_now());
     input.key_buffer.clear();
-    // A flush also forgets the keys that are held.
-    for (char &k : input.key_held)
-        k = 0;
-    for (char &k : input.key_in_combination)
-        k = 0;
+    release_every_key();
+}
+
+// Whether a key held now is one that types or commands (no modifier).
+static bool command_key_held(int code) { return code < KEY_MODIFIERS && host_key(code); }
+
+// The keys held now are the command's: once they are up, what went down
+// before the last of them went up is dropped.
+void host_drop_keys_before_release() {
+    take_in_oldest(pacing_came_by_now());
+    bool held[KEY_MAX] = {};
+    bool any = false;
+    for (int code = 1; code < KEY_MODIFIERS; code++)
+        any |= held[code] = command_key_held(code);
+    long cut = input.key_order + 1;
+    if (any) {
+        for (int code = 1; code < KEY_MODIFIERS; code++)
+            while (held[code] && input.key_held[code]) // a quick press shown is up already
+                host_yield();
+        cut = 0;
+        for (int code = 1; code < KEY_MODIFIERS; code++)
+            if (held[code] && input.released_at[code] >= cut)
+                cut = input.released_at[code] + 1;
+    }
+    while (!input.key_buffer.empty() && input.key_buffer.front().order < cut)
+        input.key_buffer.pop_front();
+    release_every_key();
 }
 
 // The window's close button, until cleared.

@@ -47,7 +47,7 @@ void entry_keys(const char *text) {
 int entry_keys_left() { return pending ? (int)pending->size() : 0; }
 
 void press_command(int scancode) {
-    script_key(scancode, true);
+    script_tap_key(scancode);
     int c = 0;
     if (scancode >= KEY_A && scancode <= KEY_Z)
         c = 'a' + (scancode - KEY_A);

@@ -24,6 +24,7 @@ void entry_keys(const char *text);
 // How many of them have not been read.
 int entry_keys_left();
 
-// Holds a command key and puts its press in the key buffer, as a real
-// keyboard does (the entry's flush drops the press and releases the key).
+// Taps a command key and puts its press in the key buffer, as a real
+// keyboard does: it is let go once the editor has seen it, and the entry's
+// flush drops the press.
 void press_command(int scancode);

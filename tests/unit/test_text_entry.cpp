@@ -13,6 +13,7 @@
 #include "world/world.h"
 #include "world/world_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -106,22 +107,87 @@ TEST_F(EditorTest, InputBoxCoversTheNameLine) {
     EXPECT_EQ(pixel(100, 139), 0);
 }
 
-TEST_F(EditorTest, FlushDropsEveryKeyTypedBeforeAndReleasesAll) {
-    script_type((KEY_S << 8) | 's');
-    script_type_char('q');
-    script_type_char('w');
-    script_key(KEY_ENTER, true);
-    script_on_wait = [](int) { script_type_char('e'); }; // typed during the wait
-    flush_keys();
-    EXPECT_EQ(script_waits, std::vector<int>{500});
-    EXPECT_EQ(script_pending_keys(), 0);
-    EXPECT_FALSE(host_key(KEY_ENTER));
-    EXPECT_FALSE(host_key(KEY_S));
+// What the flush before an entry keeps: every key that went down after the
+// command key was let go, in order; the command key, its repeats and all
+// typed before its release go; every key is released afterwards.
+TEST_F(EditorTest, FlushKeepsEveryKeyTypedAfterTheCommandKeyWentUp) {
+    struct Case {
+        const char *what;
+        std::function<void()> before;   // typed and held before the flush
+        std::function<void()> at_yield; // at the flush's first yield
+        std::string kept;               // the characters left in the buffer
+        long yields;                    // yields the flush waits
+    };
+    const std::vector<Case> cases = {
+        {"S held, its repeats and keys typed meanwhile go, keys after its release stay",
+         [] {
+             script_key(KEY_S, true);
+             script_type((KEY_S << 8) | 's');
+             script_type_char('q');
+             script_type((KEY_S << 8) | 's'); // a repeat
+         },
+         [] {
+             script_type_char('w');
+             script_key(KEY_S, false);
+             script_type_char('c');
+             script_type_char('a');
+         },
+         "ca", 1},
+        {"no key held: everything typed so far goes",
+         [] {
+             script_type((KEY_S << 8) | 's');
+             script_type_char('q');
+         },
+         nullptr, "", 0},
+        {"a modifier held is no command key: nothing is waited for",
+         [] {
+             script_key(KEY_LCONTROL, true);
+             script_type((KEY_S << 8) | 19);
+         },
+         nullptr, "", 0},
+        {"S tapped within a wait: what came after its release stays",
+         [] {
+             script_key(KEY_S, true);
+             script_type((KEY_S << 8) | 's');
+             script_key(KEY_S, false);
+             script_type_char('c');
+             host_rest(5); // the wait that shows the quick press of S
+             ASSERT_TRUE(host_key(KEY_S));
+         },
+         nullptr, "c", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script_reset();
+        c.before();
+        script_waits.clear();
+        long yields_before = script_yields;
+        bool yielded = false;
+        script_on_wait = [&](int ms) {
+            if (ms == 0 && !yielded && c.at_yield) {
+                yielded = true;
+                c.at_yield();
+            }
+        };
+        flush_keys();
+        script_on_wait = nullptr;
+        EXPECT_EQ(script_yields - yields_before, c.yields);
+        EXPECT_EQ(script_waits, std::vector<int>{500});
+        std::string kept;
+        while (script_pending_keys() > 0)
+            kept += (char)(host_readkey() & 0xFF);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_FALSE(host_key(KEY_S));
+        EXPECT_FALSE(host_key(KEY_LCONTROL));
+    }
 }
 
 namespace {
 
 int pad_enter_key() { return (KEY_ENTER_PAD << 8) | 13; }
+// The longest file name an entry takes: 255 characters, a folder's name in
+// it ("sub/"), the end different from the rest.
+const std::string LONGEST = "sub/" + std::string(FILE_NAME_MAX - 4 - 6, 'n') + "end.rm";
 int esc_key() { return (KEY_ESC << 8) | 27; }
 // Keys that carry no printable character: Ctrl+M (13), Tab, Delete, Alt+A
 // (no character), a Latin-1 letter, and one Allegro had no byte for.
@@ -142,11 +208,14 @@ TEST_F(EditorTest, FileNameEntryTakesPrintableCharactersUntilEnter) {
         {"Enter first gives an empty name", {enter_key(), key_of('z')}, true, "", 1},
         {"letters then Enter", keys_of("abc") + std::vector<int>{enter_key(), key_of('z')}, true, "abc", 1},
         {"keypad Enter ends it too", keys_of("w1") + std::vector<int>{pad_enter_key()}, true, "w1", 0},
-        {"a 13th character is refused, the entry goes on",
-         keys_of("abcdefghijklxb2") + std::vector<int>{enter_key()}, true, "abcdefghijkl", 0},
+        {"a 256th character is refused, the entry goes on",
+         keys_of(LONGEST.c_str()) + keys_of("xb2") + std::vector<int>{enter_key()}, true, LONGEST, 0},
         {"Backspace makes room again",
-         keys_of("abcdefghijklx") + std::vector<int>{backspace_key()} + keys_of("m") + std::vector<int>{enter_key()},
-         true, "abcdefghijkm", 0},
+         keys_of(LONGEST.c_str()) + keys_of("x") + std::vector<int>{backspace_key()} + keys_of("q") +
+             std::vector<int>{enter_key()},
+         true, LONGEST.substr(0, FILE_NAME_MAX - 1) + "q", 0},
+        {"castle-new.rom fits", keys_of("castle-new.rom") + std::vector<int>{enter_key()}, true,
+         "castle-new.rom", 0},
         {"Backspace on nothing does nothing",
          std::vector<int>{backspace_key(), key_of('a'), backspace_key(), backspace_key(), key_of('b'), enter_key()},
          true, "b", 0},
@@ -168,31 +237,43 @@ TEST_F(EditorTest, FileNameEntryTakesPrintableCharactersUntilEnter) {
         // The flush, then the thank-you after Enter; nothing after Esc.
         EXPECT_EQ(script_waits, c.done ? (std::vector<int>{500, 500}) : (std::vector<int>{500}));
         if (c.done) {
-            EXPECT_EQ(echo_x, 8 * (int)c.name.size());
+            // The box holds 32 characters: a longer name shows its end.
+            EXPECT_EQ(echo_x, 8 * std::min((int)c.name.size(), 32));
         }
     }
 }
 
 TEST_F(EditorTest, FullFileNameShowsASignUntilBackspace) {
     queue_command_press();
-    bool sign = false, after_backspace = false, echoed_13th = true;
+    bool sign = false, after_backspace = false, end_shown = false;
     int reads = 0;
-    std::vector<int> keys = keys_of("abcdefghijklx") + std::vector<int>{backspace_key(), key_of('m'), enter_key()};
+    const int full = FILE_NAME_MAX;
+    std::vector<int> keys = keys_of(LONGEST.c_str()) + keys_of("x") +
+                            std::vector<int>{backspace_key(), key_of('m'), enter_key()};
+    const std::string end_of_name = LONGEST.substr(LONGEST.size() - 32);
     script_on_empty_readkey = [&]() {
-        if (reads == 13) { // the 13th character has been taken
-            sign = shows_text(0, 140, "Name full: Enter or Backspace", 68);
-            echoed_13th = !cell_filled(96, 130, 69);
-        }
-        if (reads == 14) // Backspace has been taken
-            after_backspace = shows_text(0, 140, "Type file name               ", 8) && cell_filled(88, 130, 69);
+        if (reads == full) // the name is full: its end fills the box
+            end_shown = shows_text(0, 130, end_of_name, 4);
+        if (reads == full + 1) // the 256th character has been taken
+            sign = shows_text(0, 140, "Name full: Enter or Backspace", 68) &&
+                   shows_text(0, 130, end_of_name, 4);
+        if (reads == full + 2) // Backspace has been taken
+            after_backspace = shows_text(0, 140, "Type file name               ", 8) &&
+                              shows_text(8, 130, end_of_name.substr(0, 31), 4);
         return keys[reads++];
     };
     EXPECT_TRUE(type_file_name("Type file name"));
+    EXPECT_TRUE(end_shown);
     EXPECT_TRUE(sign);
-    EXPECT_FALSE(echoed_13th);
     EXPECT_TRUE(after_backspace);
-    EXPECT_STREQ(typed_file_name, "abcdefghijkm");
-    EXPECT_TRUE(shows_text(0, 130, "abcdefghijkm", 4));
+    std::string want = LONGEST.substr(0, full - 1) + "m";
+    EXPECT_EQ(std::string(typed_file_name), want);
+    EXPECT_TRUE(shows_text(0, 130, want.substr(want.size() - 32), 4));
+    // Nothing of the box's right edge or bottom row is drawn over.
+    for (int y = 130; y <= 138; y++)
+        ASSERT_EQ(pixel(256, y), 4) << y;
+    for (int x = 0; x <= 256; x++)
+        ASSERT_EQ(pixel(x, 138), 4) << x;
 }
 
 TEST_F(EditorTest, FileNameEchoShowsEachCharacterInItsCell) {
@@ -204,7 +285,9 @@ TEST_F(EditorTest, FileNameEchoShowsEachCharacterInItsCell) {
     EXPECT_EQ(echo_x, 16);
 }
 
-TEST_F(EditorTest, KeysTypedBeforeTheFileNameEntryNeverReachIt) {
+// Typed before the command: dropped; typed while the prompt waits: kept,
+// before what comes later.
+TEST_F(EditorTest, KeysTypedBeforeTheFileNameEntryNeverReachItAndLaterOnesDo) {
     queue_command_press();
     script_type_char('q');
     script_type_char('w');
@@ -214,7 +297,7 @@ TEST_F(EditorTest, KeysTypedBeforeTheFileNameEntryNeverReachIt) {
     };
     entry_keys(keys_of("ok") + std::vector<int>{enter_key()});
     type_file_name("Type file name");
-    EXPECT_STREQ(typed_file_name, "ok");
+    EXPECT_STREQ(typed_file_name, "eok");
 }
 
 TEST_F(EditorTest, RoomNameEntryEndsAtEnterAndIsFilledWithSpaces) {

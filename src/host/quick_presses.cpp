@@ -1,0 +1,124 @@
+/*
+ * The quick presses kept for the editor's waits (see quick_presses.h): what
+ * is down and not yet seen, the presses kept in order, and the one shown.
+ */
+#include "quick_presses.h"
+
+#include <allegro.h>
+
+#include <deque>
+
+enum { QUICK_PRESSES_MAX = 64 }; // a user does not get further ahead of the waits
+
+// One press: a key, or buttons with the place they were pressed.
+struct QuickPress {
+    int scancode = 0;
+    int buttons = 0;
+    int x = 0, y = 0;
+};
+
+// Everything kept; quick_reset assigns a fresh one.
+struct QuickPresses {
+    bool key_unseen[KEY_MAX] = {};   // down, and not yet seen held
+    int buttons_unseen = 0;
+    int press_x[3] = {}, press_y[3] = {}; // where each button went down
+    std::deque<QuickPress> kept;
+    QuickPress shown;
+    bool showing = false;
+};
+static QuickPresses quick;
+
+void quick_reset() { quick = QuickPresses{}; }
+
+// ---------------------------------------------------------------------------
+// Presses as they come
+// ---------------------------------------------------------------------------
+
+// Kept while there is room.
+static void keep(const QuickPress &p) {
+    if (quick.kept.size() < QUICK_PRESSES_MAX)
+        quick.kept.push_back(p);
+}
+
+void quick_key_down(int scancode) {
+    if (scancode > 0 && scancode < KEY_MAX)
+        quick.key_unseen[scancode] = true;
+}
+
+// Up before anything saw it: a quick press.
+void quick_key_up(int scancode) {
+    if (scancode <= 0 || scancode >= KEY_MAX || !quick.key_unseen[scancode])
+        return;
+    quick.key_unseen[scancode] = false;
+    QuickPress p;
+    p.scancode = scancode;
+    keep(p);
+}
+
+void quick_key_seen(int scancode) {
+    if (scancode > 0 && scancode < KEY_MAX)
+        quick.key_unseen[scancode] = false;
+}
+
+// The bit's index among the three buttons.
+static int button_index(int bit) { return bit == 1 ? 0 : bit == 2 ? 1 : 2; }
+
+void quick_buttons_down(int buttons, int x, int y) {
+    for (int bit = 1; bit <= 4; bit <<= 1)
+        if (buttons & bit) {
+            quick.buttons_unseen |= bit;
+            quick.press_x[button_index(bit)] = x;
+            quick.press_y[button_index(bit)] = y;
+        }
+}
+
+// Each button up before a sample saw it is a press of its own.
+void quick_buttons_up(int buttons) {
+    for (int bit = 1; bit <= 4; bit <<= 1)
+        if (buttons & bit & quick.buttons_unseen) {
+            quick.buttons_unseen &= ~bit;
+            QuickPress p;
+            p.buttons = bit;
+            p.x = quick.press_x[button_index(bit)];
+            p.y = quick.press_y[button_index(bit)];
+            keep(p);
+        }
+}
+
+void quick_buttons_seen(int buttons) { quick.buttons_unseen &= ~buttons; }
+
+// ---------------------------------------------------------------------------
+// Showing them, one wait each
+// ---------------------------------------------------------------------------
+
+// A wait that showed a press is followed by one that shows none, so that
+// two presses of one key or button are two steps.
+void quick_wait_ended() {
+    if (quick.showing) {
+        quick.showing = false;
+    } else if (!quick.kept.empty()) {
+        quick.shown = quick.kept.front();
+        quick.kept.pop_front();
+        quick.showing = true;
+    }
+    for (bool &k : quick.key_unseen)
+        k = false;
+    quick.buttons_unseen = 0;
+}
+
+void quick_forget() {
+    quick.kept.clear();
+    quick.showing = false;
+}
+
+bool quick_shows_key(int scancode) {
+    return quick.showing && quick.shown.scancode != 0 && quick.shown.scancode == scancode;
+}
+
+int quick_shown_buttons(int *x, int *y) {
+    if (!quick.showing || quick.shown.buttons == 0)
+        return 0;
+    *x = quick.shown.x;
+    *y = quick.shown.y;
+    return quick.shown.buttons;
+}

@@ -1,0 +1,44 @@
+/*
+ * Presses too quick for the editor's waits, one piece for both hosts.
+ *
+ * The editor polls held keys and buttons between waits of up to a second
+ * (the placement steps), so a key or button that goes down and up again
+ * inside one wait would never be seen held, and the user's click or key
+ * would be lost.  Such a press is kept, in order with the others, and shown
+ * held from the end of a wait to the end of the next one, as if it had been
+ * held then: one press at a time, with one wait shown released between two,
+ * so that each press is one step, as a slow user's would be.  A press the
+ * editor saw held (down at the end of a wait, or found held by a test) is
+ * an ordinary held key or button and never one of these.  Keys read as
+ * typed text are not presses: reading or flushing the key buffer forgets
+ * them all.
+ */
+#pragma once
+
+// A fresh start: nothing down, nothing kept.
+void quick_reset();
+
+// A key went down (not a repeat) or up, as the host takes it in.
+void quick_key_down(int scancode);
+void quick_key_up(int scancode);
+// The editor found the key held.
+void quick_key_seen(int scancode);
+
+// Buttons went down at (x, y) in window pixels, or up.
+void quick_buttons_down(int buttons, int x, int y);
+void quick_buttons_up(int buttons);
+// A sample took these buttons in as held.
+void quick_buttons_seen(int buttons);
+
+// A wait of the editor's ended (its input taken in): what is down now has
+// been seen, and the next quick press is shown until the next wait ends
+// (none after a wait that showed one).
+void quick_wait_ended();
+
+// Every quick press forgotten: the keys went to typed text instead.
+void quick_forget();
+
+// Whether the press shown now is key `scancode`.
+bool quick_shows_key(int scancode);
+// The buttons of the press shown now (0 for none), and where it was made.
+int quick_shown_buttons(int *x, int *y);
