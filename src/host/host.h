@@ -49,9 +49,9 @@ void host_close_display();
 
 // Non-zero while key `scancode` (KEY_Q, KEY_ENTER, ...) is held.  A letter
 // is the key the user's layout labels with it.  A key pressed and let go
-// within one wait counts as held from the end of that wait to the end of
-// the next, one such press at a time, each followed by a wait without it;
-// so do the buttons (quick_presses.h).
+// within one wait counts as held from the end of that wait until a wait
+// ends after a test found it, one such press at a time, each followed by a
+// wait without it; so do the buttons (quick_presses.h).
 int host_key(int scancode);
 
 // Non-zero while key `scancode` is held and went down while Ctrl or Alt

@@ -61,7 +61,7 @@ void latch_report_press(int buttons) {
 }
 
 // Buttons went up: kept apart for host_take_releases, and a press no
-// sample saw kept for the waits (quick_presses.h).
+// read saw held kept for the waits (quick_presses.h).
 void latch_report_release(int buttons) {
     quick_buttons_up(buttons & latch.reported_buttons);
     latch.reported_buttons &= ~buttons;
@@ -91,7 +91,6 @@ bool latch_sample() {
     PointerLatch &l = latch;
     l.sampled_releases |= l.reported_releases & EDITOR_BUTTONS;
     l.reported_releases = 0;
-    quick_buttons_seen(l.reported_buttons);
     int x = l.reported_x, y = l.reported_y, buttons = l.reported_buttons;
     if (int quick_buttons = quick_shown_buttons(&x, &y))
         buttons |= quick_buttons;
@@ -119,11 +118,25 @@ bool latch_sample() {
 // The editor's reads
 // ---------------------------------------------------------------------------
 
-// The buttons, counted only over the room view.
-int host_buttons() { return latch.over_room ? latch.latched_buttons : 0; }
+// A read of the buttons: those held are seen (no quick presses), and a
+// quick press shown ends at the next wait.
+static void buttons_read() {
+    quick_buttons_seen(latch.latched_buttons & latch.reported_buttons);
+    quick_buttons_tested();
+}
+
+// The buttons, counted only over the room view; a read ends a quick press
+// shown (quick_presses.h) at the next wait.
+int host_buttons() {
+    buttons_read();
+    return latch.over_room ? latch.latched_buttons : 0;
+}
 
 // The buttons wherever the pointer is.
-int host_picture_buttons() { return latch.latched_buttons; }
+int host_picture_buttons() {
+    buttons_read();
+    return latch.latched_buttons;
+}
 
 // Over the room view as last sampled.
 bool host_pointer_over_room() { return latch.over_room; }

@@ -8,7 +8,12 @@
 
 #include <deque>
 
-enum { QUICK_PRESSES_MAX = 64 }; // a user does not get further ahead of the waits
+enum {
+    QUICK_PRESSES_MAX = 64, // a user does not get further ahead of the waits
+    // A press no test looks at goes after this many waits: every step of
+    // the editor looks at its keys within a few waits.
+    SHOWN_WAITS_MAX = 4,
+};
 
 // One press: a key, or buttons with the place they were pressed.
 struct QuickPress {
@@ -19,12 +24,14 @@ struct QuickPress {
 
 // Everything kept; quick_reset assigns a fresh one.
 struct QuickPresses {
-    bool key_unseen[KEY_MAX] = {};   // down, and not yet seen held
+    bool key_unseen[KEY_MAX] = {};   // down, and no test has found it held yet
     int buttons_unseen = 0;
     int press_x[3] = {}, press_y[3] = {}; // where each button went down
     std::deque<QuickPress> kept;
     QuickPress shown;
     bool showing = false;
+    bool shown_tested = false;       // a test has found the press shown held
+    int shown_waits = 0;             // waits ended while it was shown
 };
 static QuickPresses quick;
 
@@ -91,19 +98,21 @@ void quick_buttons_seen(int buttons) { quick.buttons_unseen &= ~buttons; }
 // Showing them, one wait each
 // ---------------------------------------------------------------------------
 
-// A wait that showed a press is followed by one that shows none, so that
-// two presses of one key or button are two steps.
+// A press is shown until a wait ends after a test found it held (or after
+// a few waits without one), as a key let go once the editor saw it; the
+// wait after it shows none, so that two presses of one key or button are
+// two steps.
 void quick_wait_ended() {
     if (quick.showing) {
-        quick.showing = false;
+        if (quick.shown_tested || ++quick.shown_waits >= SHOWN_WAITS_MAX)
+            quick.showing = false;
     } else if (!quick.kept.empty()) {
         quick.shown = quick.kept.front();
         quick.kept.pop_front();
         quick.showing = true;
+        quick.shown_tested = false;
+        quick.shown_waits = 0;
     }
-    for (bool &k : quick.key_unseen)
-        k = false;
-    quick.buttons_unseen = 0;
 }
 
 void quick_forget() {
@@ -112,7 +121,14 @@ void quick_forget() {
 }
 
 bool quick_shows_key(int scancode) {
-    return quick.showing && quick.shown.scancode != 0 && quick.shown.scancode == scancode;
+    bool shows = quick.showing && quick.shown.scancode != 0 && quick.shown.scancode == scancode;
+    quick.shown_tested |= shows;
+    return shows;
+}
+
+void quick_buttons_tested() {
+    if (quick.showing && quick.shown.buttons != 0)
+        quick.shown_tested = true;
 }
 
 int quick_shown_buttons(int *x, int *y) {

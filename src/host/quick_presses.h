@@ -5,11 +5,12 @@
  * (the placement steps), so a key or button that goes down and up again
  * inside one wait would never be seen held, and the user's click or key
  * would be lost.  Such a press is kept, in order with the others, and shown
- * held from the end of a wait to the end of the next one, as if it had been
- * held then: one press at a time, with one wait shown released between two,
- * so that each press is one step, as a slow user's would be.  A press the
- * editor saw held (down at the end of a wait, or found held by a test) is
- * an ordinary held key or button and never one of these.  Keys read as
+ * held from the end of a wait, as if it had been held then, until a wait
+ * ends after a test of the editor's found it (or a few waits without one):
+ * one press at a time, with one wait shown released between two, so that
+ * each press is one step, as a slow user's would be.  A press a test of
+ * the editor's found held is an ordinary held key or button and never one
+ * of these: only what no step looked at while it was down is kept.  Keys read as
  * typed text are not presses: reading or flushing the key buffer forgets
  * them all.
  */
@@ -27,18 +28,20 @@ void quick_key_seen(int scancode);
 // Buttons went down at (x, y) in window pixels, or up.
 void quick_buttons_down(int buttons, int x, int y);
 void quick_buttons_up(int buttons);
-// A sample took these buttons in as held.
+// The editor read the buttons while these were held.
 void quick_buttons_seen(int buttons);
 
-// A wait of the editor's ended (its input taken in): what is down now has
-// been seen, and the next quick press is shown until the next wait ends
-// (none after a wait that showed one).
+// A wait of the editor's ended (its input taken in): the press shown ends
+// if a test found it, and after one that ended the next is shown.
 void quick_wait_ended();
 
 // Every quick press forgotten: the keys went to typed text instead.
 void quick_forget();
 
-// Whether the press shown now is key `scancode`.
+// Whether the press shown now is key `scancode` (a test of the editor's:
+// the press ends at the next wait).
 bool quick_shows_key(int scancode);
 // The buttons of the press shown now (0 for none), and where it was made.
 int quick_shown_buttons(int *x, int *y);
+// The editor read the buttons: a press of them shown ends at the next wait.
+void quick_buttons_tested();

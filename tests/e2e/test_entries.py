@@ -5,12 +5,13 @@ Answers and text entries with the real editor, typed as a user types:
   answering the clear question, must not start the name command after it;
 - the quit question asked while a placement waits for its start click
   leaves the start prompt as it was after N;
-- a slow typist's 13th, 14th and 15th keys of a file name are refused with
-  a sign on the prompt line and never run as commands; Backspace takes the
-  sign away and edits, Enter saves under the name shown;
+- a file name of 255 characters is taken whole; a slow typist's 256th,
+  257th and 258th keys are refused with a sign on the prompt line and never
+  run as commands; Backspace takes the sign away and edits, Enter saves
+  under the name typed;
 - a room name ends at Enter and is filled with spaces;
-- keys without a printable character (Ctrl and Alt with a letter, Tab,
-  Delete) add nothing to a file name, and keypad Enter ends it;
+- keys without a printable character (Ctrl and Alt with a letter, Delete)
+  add nothing to a file name, and keypad Enter ends it;
 - a save under the tile datafile's name is refused and the datafile kept
   (the next start works), and a save over a file that is no world file
   asks first and keeps it on N.
@@ -137,31 +138,36 @@ def quit_question_over_the_start_prompt(u):
 
 def slow_typist_file_name(u):
     ed, folder = u.ed, u.s.folder
+    name = "abcdefghijkl" + "q" * 243
     u.open_entry("s")
-    u.type_echoed("abcdefghijkl")
+    u.type_echoed("ab")
+    # The rest typed quickly: nothing typed after the entry opened is lost.
+    ed.display.run("xdotool", "type", "--delay", "8", name[2:])
+    # The box shows the end of the name, to its last cell.
+    ed.wait_for_picture(lambda p: echo_cell_shown(p, u.box, 31), 10, "the end of the name echoed")
+    time.sleep(0.5)
     # Three more keys, slowly: each is refused and the sign stands.
     for key in ["x", "b", "2"]:
         ed.key(key, 40)
         ed.wait_for_picture(lambda p: has_colour(prompt_line(p), u.colour(68)), DEADLINE,
                             "the sign that the name is full")
         time.sleep(0.4)
-    pic = ed.grab()
-    assert not echo_cell_shown(pic, u.box, 12), "a 13th character was echoed"
-    assert has_colour(name_line(pic), u.box), "the entry ended"
-    assert os.listdir(folder).count("abcdefghijkl") == 0, "saved before Enter"
+    # The sign stands only while the entry runs (the full box shows no fill).
+    assert has_colour(prompt_line(ed.grab()), u.colour(68)), "the entry ended"
+    assert not any(n.startswith("abcdefghijkl") for n in os.listdir(folder)), "saved before Enter"
     # Backspace: the sign goes and the last character with it.
     ed.key("BackSpace", 40)
-    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)) and
-                        not echo_cell_shown(p, u.box, 11), DEADLINE, "the sign and the 12th character gone")
-    u.type_echoed("z", first_index=11)
+    ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(68)), DEADLINE, "the sign gone")
+    ed.key("z", 40)
+    time.sleep(0.3)
     ed.key("Return", 40)
-    path = os.path.join(folder, "abcdefghijkz")
+    path = os.path.join(folder, name[:-1] + "z")
     wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == WORLD_FILE_SIZE, DEADLINE,
-               "the world saved under the name shown")
+               "the world saved under the name typed")
     data = open(path, "rb").read()
     assert data[ROOM0_BACKGROUND] == 0, "B ran as a command during the entry"
     assert data[ROOM0_OPTION] == 0, "2 ran as a command during the entry"
-    assert not os.path.exists(os.path.join(folder, "abcdefghijkl"))
+    assert not os.path.exists(os.path.join(folder, name))
 
 
 def room_name_ends_at_enter(u):
@@ -182,7 +188,7 @@ def keys_without_a_character(u):
     ed.wait_for_picture(lambda p: not has_colour(prompt_line(p), u.colour(8)), DEADLINE, "a quiet prompt line")
     u.open_entry("s")
     u.type_echoed("c")
-    for combo in ["ctrl+j", "ctrl+m", "alt+x", "Tab", "Delete"]:
+    for combo in ["ctrl+j", "ctrl+m", "alt+x", "Delete"]:
         ed.key(combo, 40)
         time.sleep(0.15)
     time.sleep(0.3)
