@@ -28,6 +28,7 @@ struct QuickPresses {
     int buttons_unseen = 0;
     int press_x[3] = {}, press_y[3] = {}; // where each button went down
     std::deque<QuickPress> kept;
+    bool watching = true;            // presses now are made during a wait
     QuickPress shown;
     bool showing = false;
     bool shown_tested = false;       // a test has found the press shown held
@@ -47,8 +48,10 @@ static void keep(const QuickPress &p) {
         quick.kept.push_back(p);
 }
 
+void quick_watch(bool during_wait) { quick.watching = during_wait; }
+
 void quick_key_down(int scancode) {
-    if (scancode > 0 && scancode < KEY_MAX)
+    if (scancode > 0 && scancode < KEY_MAX && quick.watching)
         quick.key_unseen[scancode] = true;
 }
 
@@ -62,9 +65,11 @@ void quick_key_up(int scancode) {
     keep(p);
 }
 
-void quick_key_seen(int scancode) {
-    if (scancode > 0 && scancode < KEY_MAX)
-        quick.key_unseen[scancode] = false;
+// A key found held is acted on: every key held with it was down when the
+// editor looked (two digits held together give one speed, not two).
+void quick_key_seen(int) {
+    for (bool &k : quick.key_unseen)
+        k = false;
 }
 
 // The bit's index among the three buttons.
@@ -72,7 +77,7 @@ static int button_index(int bit) { return bit == 1 ? 0 : bit == 2 ? 1 : 2; }
 
 void quick_buttons_down(int buttons, int x, int y) {
     for (int bit = 1; bit <= 4; bit <<= 1)
-        if (buttons & bit) {
+        if ((buttons & bit) && quick.watching) {
             quick.buttons_unseen |= bit;
             quick.press_x[button_index(bit)] = x;
             quick.press_y[button_index(bit)] = y;

@@ -9,8 +9,9 @@
  * ends after a test of the editor's found it (or a few waits without one):
  * one press at a time, with one wait shown released between two, so that
  * each press is one step, as a slow user's would be.  A press a test of
- * the editor's found held is an ordinary held key or button and never one
- * of these: only what no step looked at while it was down is kept.  Keys read as
+ * the editor's found held, or that was held when a test found another key
+ * held, is an ordinary held key or button and never one of these: only what
+ * no step looked at while it was down is kept.  Keys read as
  * typed text are not presses: reading or flushing the key buffer forgets
  * them all.
  */
@@ -19,10 +20,14 @@
 // A fresh start: nothing down, nothing kept.
 void quick_reset();
 
+// Whether presses now are made during one of the editor's waits (the
+// window host's always are; the script host's only from its wait hooks).
+void quick_watch(bool during_wait);
+
 // A key went down (not a repeat) or up, as the host takes it in.
 void quick_key_down(int scancode);
 void quick_key_up(int scancode);
-// The editor found the key held.
+// The editor found the key held (and with it every key held now).
 void quick_key_seen(int scancode);
 
 // Buttons went down at (x, y) in window pixels, or up.

@@ -129,6 +129,7 @@ void script_reset() {
     // the script reports.
     latch_reset(1);
     quick_reset();
+    quick_watch(false);
     latch_sample();
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
@@ -444,7 +445,9 @@ static void paced_wait(int ms) {
         script.presents++;
     }
     for (int n = pacing_wait(ms); n > 0 && !script.come.empty(); n--) {
+        quick_watch(true);
         script.come.front().input();
+        quick_watch(false);
         script.come.pop_front();
         script.arrivals_taken.push_back(script.waits.size() - 1);
     }
@@ -471,8 +474,12 @@ void host_rest(int ms) {
     script.waits.push_back(ms);
     if (script.paced)
         paced_wait(ms);
-    if (script.on_wait)
+    if (script.on_wait) {
+        // What a test does here is done during the wait.
+        quick_watch(true);
         script.on_wait(ms);
+        quick_watch(false);
+    }
     quick_wait_ended();
     host_sample_pointer();
     end_if_asked();
@@ -486,8 +493,11 @@ void host_yield() {
         throw ScriptExhausted("the editor waits for a key the script never gives");
     if (script.paced)
         paced_wait(1);
-    if (script.on_wait)
+    if (script.on_wait) {
+        quick_watch(true);
         script.on_wait(0);
+        quick_watch(false);
+    }
     quick_wait_ended();
     end_if_asked();
 }

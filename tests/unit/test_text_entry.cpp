@@ -147,11 +147,15 @@ TEST_F(EditorTest, FlushKeepsEveryKeyTypedAfterTheCommandKeyWentUp) {
          nullptr, "", 0},
         {"S tapped within a wait: what came after its release stays",
          [] {
-             script_key(KEY_S, true);
-             script_type((KEY_S << 8) | 's');
-             script_key(KEY_S, false);
-             script_type_char('c');
-             host_rest(5); // the wait that shows the quick press of S
+             // Down and up within one wait: shown as held when it ends.
+             script_on_wait = [](int) {
+                 script_key(KEY_S, true);
+                 script_type((KEY_S << 8) | 's');
+                 script_key(KEY_S, false);
+                 script_type_char('c');
+             };
+             host_rest(5);
+             script_on_wait = nullptr;
              ASSERT_TRUE(host_key(KEY_S));
          },
          nullptr, "c", 0},
