@@ -282,10 +282,8 @@ class Editor:
 
     def type_into_entry(self, text, text_colour):
         """Types text into a running text entry, each key checked by its echo
-        on the name line.  Keys typed before the entry's flush are dropped,
-        so a first key that does not echo is typed again, each time only
-        once the echo of a key the entry took would surely show (a retry
-        too soon would type it twice); keys after it are never dropped."""
+        on the name line (what is typed after the command key's release is
+        kept, and shows once the entry's first 500 ms are over)."""
         for i, ch in enumerate(text):
             name = ch if ch.isalnum() else {".": "period", " ": "space"}[ch]
 
@@ -294,16 +292,8 @@ class Editor:
                 return any(close_to(p[130 + y][8 * i + x], text_colour)
                            for y in range(8) for x in range(8))
 
-            deadline = time.monotonic() + DEADLINE
-            while True:
-                self.key(name, 30)
-                try:
-                    wait_until(echoed, FIRST_KEY_RETRY if i == 0 else DEADLINE,
-                               "the echo of " + repr(ch))
-                    break
-                except AssertionError:
-                    if i > 0 or time.monotonic() > deadline:
-                        raise
+            self.key(name, 30)
+            wait_until(echoed, DEADLINE, "the echo of " + repr(ch))
 
     def button(self, number, down):
         self.display.run("xdotool", "mousedown" if down else "mouseup", str(number))

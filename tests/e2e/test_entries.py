@@ -93,14 +93,12 @@ class User:
 
     def type_echoed(self, text, first_index=0):
         """Types characters into an open entry, each seen echoed in its cell
-        (the entry drops keys typed during its first 500 ms, so a first key
-        that does not show is typed again)."""
+        (a key typed during the entry's first 500 ms shows when they end)."""
         for i, ch in enumerate(text):
             index = first_index + i
             name = ch if ch.isalnum() else {".": "period", " ": "space", "_": "underscore"}[ch]
             self.tap_until(name, lambda p: echo_cell_shown(p, self.box, index),
-                           "the echo of %r" % ch, hold_ms=30,
-                           retry=FIRST_KEY_RETRY if index == 0 else DEADLINE)
+                           "the echo of %r" % ch, hold_ms=30, retry=DEADLINE)
 
 
 def quit_and_clear_answers_do_not_leak(u):
