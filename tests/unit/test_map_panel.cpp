@@ -10,6 +10,8 @@
 #include "world/world.h"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -159,4 +161,34 @@ TEST_F(EditorTest, KeysThatGoBackToTheStripsRedrawThePanel) {
     EXPECT_EQ(script_waits, (std::vector<int>{40, 100, 5}));
     EXPECT_TRUE(shows_text(340, 20, " 4 ", 4));
     EXPECT_TRUE(shows_text(0, 130, std::string(NAME_LENGTH, 'M'), 4));
+}
+
+// The room's option and background colour below the exits: drawn with the
+// panel, and again at once when a key, an undo or a load changes them, so
+// the digit pressed after "Now Select Speed 1-6" shows where the user looks.
+TEST_F(EditorTest, SettingsLineFollowsTheRoomOptionAndBackground) {
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        const char *shown; // the whole line, 23 characters
+    };
+    const std::vector<Case> cases = {
+        {"the first panel", [] {}, "Option 0 Background 0  "},
+        {"digit 4 sets option 3", [this] { pass_holding({KEY_4}); }, "Option 3 Background 0  "},
+        {"B steps the colour", [this] { pass_holding({KEY_B}); }, "Option 3 Background 1  "},
+        {"Shift+B back to 0 and on to 255", [this] { pass_holding({KEY_LSHIFT, KEY_B}); pass(); pass_holding({KEY_LSHIFT, KEY_B}); },
+         "Option 3 Background 255"},
+        {"a shorter line leaves nothing of the longer", [this] { pass_holding({KEY_B}); }, "Option 3 Background 0  "},
+        {"another room's own", [this] { room_slot(SLOT_ROOM_OPTION) = 5; pass_holding({KEY_RIGHT}); pass(); },
+         "Option 0 Background 0  "},
+        {"a value only a file gives is cut to the line",
+         [this] { room_slot(SLOT_ROOM_OPTION) = -2000000000; pass(); }, "Option -2000000000 Back"},
+    };
+    pass();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        pass();
+        EXPECT_TRUE(shows_text(85, 230, c.shown, 4));
+    }
 }
