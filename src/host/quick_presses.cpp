@@ -15,9 +15,11 @@ enum {
     SHOWN_WAITS_MAX = 4,
 };
 
-// One press: a key, or buttons with the place they were pressed.
+// One press: a key with the modifiers held when it went down, or buttons
+// with the place they were pressed.
 struct QuickPress {
     int scancode = 0;
+    bool with[KEY_MAX - KEY_MODIFIERS] = {}; // Shift, Ctrl, Alt ... held with it
     int buttons = 0;
     int x = 0, y = 0;
 };
@@ -25,6 +27,7 @@ struct QuickPress {
 // Everything kept; quick_reset assigns a fresh one.
 struct QuickPresses {
     bool key_unseen[KEY_MAX] = {};   // down, and no test has found it held yet
+    bool key_with[KEY_MAX][KEY_MAX - KEY_MODIFIERS] = {}; // the modifiers held as each went down
     int buttons_unseen = 0;
     int press_x[3] = {}, press_y[3] = {}; // where each button went down
     std::deque<QuickPress> kept;
@@ -50,9 +53,12 @@ static void keep(const QuickPress &p) {
 
 void quick_watch(bool during_wait) { quick.watching = during_wait; }
 
-void quick_key_down(int scancode) {
-    if (scancode > 0 && scancode < KEY_MAX && quick.watching)
-        quick.key_unseen[scancode] = true;
+void quick_key_down(int scancode, const bool *held) {
+    if (scancode <= 0 || scancode >= KEY_MODIFIERS || !quick.watching)
+        return;
+    quick.key_unseen[scancode] = true;
+    for (int m = KEY_MODIFIERS; m < KEY_MAX; m++)
+        quick.key_with[scancode][m - KEY_MODIFIERS] = held[m];
 }
 
 // Up before anything saw it: a quick press.
@@ -62,6 +68,8 @@ void quick_key_up(int scancode) {
     quick.key_unseen[scancode] = false;
     QuickPress p;
     p.scancode = scancode;
+    for (int m = 0; m < KEY_MAX - KEY_MODIFIERS; m++)
+        p.with[m] = quick.key_with[scancode][m];
     keep(p);
 }
 
@@ -126,9 +134,20 @@ void quick_forget() {
 }
 
 bool quick_shows_key(int scancode) {
-    bool shows = quick.showing && quick.shown.scancode != 0 && quick.shown.scancode == scancode;
+    if (!quick.showing || quick.shown.scancode == 0 || scancode <= 0 || scancode >= KEY_MAX)
+        return false;
+    if (scancode >= KEY_MODIFIERS)
+        return quick.shown.with[scancode - KEY_MODIFIERS];
+    bool shows = quick.shown.scancode == scancode;
     quick.shown_tested |= shows;
     return shows;
+}
+
+bool quick_shows_combination(int scancode) {
+    const bool *w = quick.shown.with;
+    return quick_shows_key(scancode) &&
+           (w[KEY_LCONTROL - KEY_MODIFIERS] || w[KEY_RCONTROL - KEY_MODIFIERS] ||
+            w[KEY_ALT - KEY_MODIFIERS] || w[KEY_ALTGR - KEY_MODIFIERS]);
 }
 
 void quick_buttons_tested() {

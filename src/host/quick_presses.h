@@ -24,8 +24,10 @@ void quick_reset();
 // window host's always are; the script host's only from its wait hooks).
 void quick_watch(bool during_wait);
 
-// A key went down (not a repeat) or up, as the host takes it in.
-void quick_key_down(int scancode);
+// A key went down (not a repeat), with `held` the keys held then (its
+// modifiers go with it: Ctrl+S typed within a wait is Ctrl+S when shown),
+// or up, as the host takes it in.  The modifiers alone are no presses.
+void quick_key_down(int scancode, const bool *held);
 void quick_key_up(int scancode);
 // The editor found the key held (and with it every key held now).
 void quick_key_seen(int scancode);
@@ -43,9 +45,11 @@ void quick_wait_ended();
 // Every quick press forgotten: the keys went to typed text instead.
 void quick_forget();
 
-// Whether the press shown now is key `scancode` (a test of the editor's:
-// the press ends at the next wait).
+// Whether the press shown now is key `scancode`, or a modifier held with
+// it (a test of the editor's: the press ends at the next wait).
 bool quick_shows_key(int scancode);
+// Whether the press shown now is key `scancode` made with Ctrl or Alt.
+bool quick_shows_combination(int scancode);
 // The buttons of the press shown now (0 for none), and where it was made.
 int quick_shown_buttons(int *x, int *y);
 // The editor read the buttons: a press of them shown ends at the next wait.

@@ -152,7 +152,7 @@ void script_key(int scancode, bool down) {
             held[KEY_LCONTROL] || held[KEY_RCONTROL] || held[KEY_ALT] || held[KEY_ALTGR];
     bool &k = script.key_down[scancode];
     if (down && !k)
-        quick_key_down(scancode);
+        quick_key_down(scancode, script.key_down);
     if (!down && k) {
         quick_key_up(scancode);
         script.released_at[scancode] = ++script.key_order;
@@ -278,6 +278,8 @@ int host_key(int scancode) {
 
 // Held, and went down while Ctrl or Alt was held.
 int host_key_in_combination(int scancode) {
+    if (scancode > 0 && scancode < KEY_MAX && !script.key_down[scancode])
+        return quick_shows_combination(scancode) ? -1 : 0;
     return (host_key(scancode) && script.key_in_combination[scancode]) ? -1 : 0;
 }
 

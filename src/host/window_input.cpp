@@ -129,7 +129,10 @@ static void take_in_key(const SDL_KeyboardEvent &k, const std::string &text) {
     if (down) {
         input.code_down[s] = code;
         if (!input.key_held[code]) {
-            quick_key_down(code);
+            bool held[KEY_MAX];
+            for (int k = 0; k < KEY_MAX; k++)
+                held[k] = input.key_held[k] != 0;
+            quick_key_down(code, held);
             input.key_in_combination[code] = input.key_held[KEY_LCONTROL] || input.key_held[KEY_RCONTROL] ||
                                              input.key_held[KEY_ALT] || input.key_held[KEY_ALTGR];
         }
@@ -292,6 +295,8 @@ int host_key(int scancode) {
 // Held, and went down while Ctrl or Alt was held (in the order the events
 // came, also within a wait).
 int host_key_in_combination(int scancode) {
+    if (scancode > 0 && scancode < KEY_MAX && !input.key_held[scancode])
+        return quick_shows_combination(scancode) ? -1 : 0;
     return (host_key(scancode) && input.key_in_combination[scancode]) ? -1 : 0;
 }
 

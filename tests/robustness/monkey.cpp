@@ -478,10 +478,8 @@ void open_entry(EntryKind kind) {
     entry = TextEntry{};
     entry.kind = kind;
     entry.open = true;
-    // The flush reads one key; give it one so every later read is the
-    // entry's own.
-    if (script_pending_keys() == 0)
-        script_type((KEY_Z << 8) | 'z');
+    // The flush has dropped what was typed before; from here on what is
+    // typed is the entry's own, and the plan gives it.
     if (kind == NAME_ENTRY) {
         plan_room_name();
     } else {
@@ -546,7 +544,9 @@ void on_wait(int ms) {
                 quit_asked = true;
         }
         tick();
-        if (rng.chance(150))
+        // While an entry stands, what is typed is its plan: a key typed
+        // into the buffer now would be the entry's too.
+        if (rng.chance(150) && !entry.open)
             input_event();
     } else {
         // The keys as the question last looked at them: the first Y or N
