@@ -4,7 +4,8 @@
  * call, so tests can run the tool in-process and read what it printed.
  *
  * Exit status: 0 done, 1 an input refused (an image, a sheet, a datafile),
- * 2 a usage error or a file that cannot be read or written.
+ * 2 a usage error, a file that cannot be read or written, or one that unpack
+ * would replace.
  */
 #pragma once
 

@@ -67,7 +67,8 @@ const char *const HELP =
     "to the cell; packed back unpainted, the entry keeps its whole bitmap.\n"
     "\n"
     "Exit status: 0 done, 1 an input refused (one line names the file and the\n"
-    "fault), 2 a usage error or a file that cannot be read or written.\n";
+    "fault), 2 a usage error, a file that cannot be read or written, or one\n"
+    "that unpack would replace.\n";
 
 int usage(std::string &err, const std::string &line) {
     err += "artpack: " + line + "\n" + "Try 'artpack --help'.\n";

@@ -46,7 +46,8 @@ static const char *const MAIN_HELP =
     "\n"
     "'worldtool COMMAND --help' tells more about each.\n"
     "Exit status: 0 done, 1 check found problems, diff found changes or merge\n"
-    "found conflicts, 2 a usage error or a file that cannot be read or written.\n";
+    "found conflicts, 2 a usage error, a file that cannot be read or written,\n"
+    "a project import-tiled refuses or a file export-tiled would replace.\n";
 
 static const char *const RENDER_HELP =
     "usage: worldtool render WORLD OUT.png [--data DIR] [--room N] [--scale K]\n"

@@ -1,11 +1,13 @@
 /*
  * worldtool: the command line beside the editor - render a world file as a
- * PNG, describe it, check it, compare two of them.  The whole run is one
- * call, so tests can run the tool in-process and read what it printed.
+ * PNG, describe it, check it, compare two of them, carry it to and from
+ * Tiled, and let git show and merge it.  The whole run is one call, so tests
+ * can run the tool in-process and read what it printed.
  *
- * Exit status: 0 done (check: no problem; diff: the same), 1 check found
- * problems or diff found changes, 2 a usage error or a file that cannot be
- * read or written.
+ * Exit status: 0 done (check: no problem; diff: the same; merge: clean), 1
+ * check found problems, diff found changes or merge found conflicts, 2 a
+ * usage error, a file that cannot be read or written, a project import-tiled
+ * refuses or a file export-tiled would replace.
  */
 #pragma once
 
