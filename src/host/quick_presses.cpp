@@ -30,6 +30,8 @@ struct QuickPresses {
     bool key_with[KEY_MAX][KEY_MAX - KEY_MODIFIERS] = {}; // the modifiers held as each went down
     int buttons_unseen = 0;
     int press_x[3] = {}, press_y[3] = {}; // where each button went down
+    bool modifier_down[KEY_MAX - KEY_MODIFIERS] = {}; // Shift, Ctrl, Alt ... held now
+    bool button_with[3][KEY_MAX - KEY_MODIFIERS] = {}; // the modifiers held as each button went down
     std::deque<QuickPress> kept;
     bool watching = true;            // presses now are made during a wait
     QuickPress shown;
@@ -54,6 +56,8 @@ static void keep(const QuickPress &p) {
 void quick_watch(bool during_wait) { quick.watching = during_wait; }
 
 void quick_key_down(int scancode, const bool *held) {
+    if (scancode >= KEY_MODIFIERS && scancode < KEY_MAX)
+        quick.modifier_down[scancode - KEY_MODIFIERS] = true;
     if (scancode <= 0 || scancode >= KEY_MODIFIERS || !quick.watching)
         return;
     quick.key_unseen[scancode] = true;
@@ -63,6 +67,8 @@ void quick_key_down(int scancode, const bool *held) {
 
 // Up before anything saw it: a quick press.
 void quick_key_up(int scancode) {
+    if (scancode >= KEY_MODIFIERS && scancode < KEY_MAX)
+        quick.modifier_down[scancode - KEY_MODIFIERS] = false;
     if (scancode <= 0 || scancode >= KEY_MAX || !quick.key_unseen[scancode])
         return;
     quick.key_unseen[scancode] = false;
@@ -89,6 +95,9 @@ void quick_buttons_down(int buttons, int x, int y) {
             quick.buttons_unseen |= bit;
             quick.press_x[button_index(bit)] = x;
             quick.press_y[button_index(bit)] = y;
+            // Shift+click made inside a wait is still a fill when shown.
+            for (int m = 0; m < KEY_MAX - KEY_MODIFIERS; m++)
+                quick.button_with[button_index(bit)][m] = quick.modifier_down[m];
         }
 }
 
@@ -101,6 +110,8 @@ void quick_buttons_up(int buttons) {
             p.buttons = bit;
             p.x = quick.press_x[button_index(bit)];
             p.y = quick.press_y[button_index(bit)];
+            for (int m = 0; m < KEY_MAX - KEY_MODIFIERS; m++)
+                p.with[m] = quick.button_with[button_index(bit)][m];
             keep(p);
         }
 }
@@ -128,16 +139,24 @@ void quick_wait_ended() {
     }
 }
 
+void quick_modifiers_up() {
+    for (bool &m : quick.modifier_down)
+        m = false;
+}
+
 void quick_forget() {
     quick.kept.clear();
     quick.showing = false;
 }
 
 bool quick_shows_key(int scancode) {
-    if (!quick.showing || quick.shown.scancode == 0 || scancode <= 0 || scancode >= KEY_MAX)
+    if (!quick.showing || scancode <= 0 || scancode >= KEY_MAX)
         return false;
+    // A modifier shows with the key or the buttons it was held with.
     if (scancode >= KEY_MODIFIERS)
         return quick.shown.with[scancode - KEY_MODIFIERS];
+    if (quick.shown.scancode == 0)
+        return false;
     bool shows = quick.shown.scancode == scancode;
     quick.shown_tested |= shows;
     return shows;

@@ -32,7 +32,12 @@ void quick_key_up(int scancode);
 // The editor found the key held (and with it every key held now).
 void quick_key_seen(int scancode);
 
-// Buttons went down at (x, y) in window pixels, or up.
+// Every key let go at once outside the events (the script host's reset of
+// its keys): no modifier goes with a later press.
+void quick_modifiers_up();
+
+// Buttons went down at (x, y) in window pixels, with the modifiers held
+// then (Shift+click kept inside a wait is shown with its Shift), or up.
 void quick_buttons_down(int buttons, int x, int y);
 void quick_buttons_up(int buttons);
 // The editor read the buttons while these were held.

@@ -163,6 +163,7 @@ void script_key(int scancode, bool down) {
 void script_release_all_keys() {
     for (int code = 0; code < KEY_MAX; code++)
         script.key_down[code] = script.up_at_wait[code] = script.tap_seen[code] = false;
+    quick_modifiers_up();
 }
 
 void script_tap_key(int scancode) {

@@ -129,6 +129,42 @@ TEST_F(EditorTest, AQuickClickStandsWhereItWasMade) {
     EXPECT_EQ(cursor_row, 9);
 }
 
+// A click made with Shift held inside a wait is shown with its Shift (the
+// fill), one made after Shift went up without it (a plain stroke).
+TEST_F(EditorTest, AQuickClickKeepsTheModifiersHeldWithIt) {
+    struct Case {
+        const char *what;
+        std::function<void()> input; // made inside one wait
+        bool shift_shown;
+    };
+    const std::vector<Case> cases = {
+        {"Shift held around the click",
+         [] { script_key(KEY_LSHIFT, true); script_buttons(1); script_buttons(0);
+              script_key(KEY_LSHIFT, false); },
+         true},
+        {"Shift let go before the click",
+         [] { script_key(KEY_LSHIFT, true); script_key(KEY_LSHIFT, false);
+              script_buttons(1); script_buttons(0); },
+         false},
+        {"no Shift at all",
+         [] { script_buttons(1); script_buttons(0); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script_reset();
+        script_pointer(7, 4);
+        host_rest(5);
+        during_a_wait(c.input);
+        EXPECT_EQ(host_buttons() & 1, 1);
+        EXPECT_EQ(host_key(KEY_LSHIFT) != 0, c.shift_shown);
+        host_rest(5);
+        host_sample_pointer();
+        EXPECT_EQ(host_buttons() & 1, 0);
+        EXPECT_FALSE(host_key(KEY_LSHIFT));
+    }
+}
+
 // The same placement slowly (each step after the one before, keys held
 // through their tests) and quickly (every click and key pressed and let go
 // inside the wait after the start click): the same record, the same count.
