@@ -6,6 +6,7 @@
  */
 #include "overlay_input.h"
 
+#include "editor/window_title.h"
 #include "host/host.h"
 
 enum { BUTTONS = 3 };
@@ -66,4 +67,12 @@ PictureCopy::~PictureCopy() {
 void PictureCopy::put_back() const {
     if (bitmap)
         blit(bitmap, editor_screen, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
+}
+
+void close_overlay(const PictureCopy &kept, int key, int buttons) {
+    wait_until_let_go(key, buttons);
+    kept.put_back();
+    host_clear_keybuf();
+    forget_window_title();
+    host_present();
 }

@@ -41,3 +41,7 @@ struct PictureCopy {
     // The copy over the picture again.
     void put_back() const;
 };
+
+// Ends an overlay: the press that ended it (`key`, `buttons`) let go, the
+// picture put back and shown, the title made afresh, no key left over.
+void close_overlay(const PictureCopy &kept, int key, int buttons);

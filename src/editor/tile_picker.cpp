@@ -105,11 +105,7 @@ bool show_tile_picker() {
         }
         host_yield();
     }
-    wait_until_let_go(ender_key, ender_buttons);
-    kept.put_back();
-    host_clear_keybuf();
-    forget_window_title();
-    host_present();
+    close_overlay(kept, ender_key, ender_buttons);
     return picked;
 }
 

@@ -169,10 +169,6 @@ int show_world_overview() {
         }
         host_yield();
     }
-    wait_until_let_go(ender_key, ender_buttons);
-    kept.put_back();
-    host_clear_keybuf();
-    forget_window_title();
-    host_present();
+    close_overlay(kept, ender_key, ender_buttons);
     return chosen;
 }

@@ -82,12 +82,21 @@ void flush_memory(png_structp) {}
 // Reading
 // ---------------------------------------------------------------------------
 
-std::string read_indexed_png(const std::string &path, IndexedImage &image) {
-    std::vector<unsigned char> bytes;
+// The whole file at `path`, read once and known to be a PNG by its
+// signature; "" or why not.
+static std::string read_png_bytes(const std::string &path, std::vector<unsigned char> &bytes) {
     if (!read_whole_file(path.c_str(), bytes, PNG_FILE_LIMIT))
         return std::string("cannot open: ") + std::strerror(errno);
     if (bytes.size() < PNG_SIGNATURE_BYTES || png_sig_cmp(bytes.data(), 0, PNG_SIGNATURE_BYTES) != 0)
         return "not a PNG image";
+    return "";
+}
+
+std::string read_indexed_png(const std::string &path, IndexedImage &image) {
+    std::vector<unsigned char> bytes;
+    std::string unread = read_png_bytes(path, bytes);
+    if (!unread.empty())
+        return unread;
     PngErrors errors;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -150,10 +159,9 @@ void colour_at(const ColourImage &image, int x, int y, unsigned char rgba[4]) {
 
 std::string read_colour_png(const std::string &path, ColourImage &image, const PngSizeLimit &limit) {
     std::vector<unsigned char> bytes;
-    if (!read_whole_file(path.c_str(), bytes, PNG_FILE_LIMIT))
-        return std::string("cannot open: ") + std::strerror(errno);
-    if (bytes.size() < PNG_SIGNATURE_BYTES || png_sig_cmp(bytes.data(), 0, PNG_SIGNATURE_BYTES) != 0)
-        return "not a PNG image";
+    std::string unread = read_png_bytes(path, bytes);
+    if (!unread.empty())
+        return unread;
     PngErrors errors;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

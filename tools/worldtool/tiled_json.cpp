@@ -21,20 +21,6 @@ using Json = nlohmann::json;
 // Members, checked
 // ---------------------------------------------------------------------------
 
-namespace {
-// The first fault met while reading.  Reading goes on past it with the
-// member's fallback, and the map is refused once it is read.
-struct JsonReading {
-    std::string fault;
-
-    // Notes `what` of the thing at `where` unless a fault came first.
-    void note(const std::string &where, const std::string &what) {
-        if (fault.empty())
-            fault = where.empty() ? what : where + ": " + what;
-    }
-};
-} // namespace
-
 // What a JSON value is, for messages.
 static const char *json_kind(const Json &v) {
     if (v.is_null())
@@ -70,13 +56,13 @@ static const Json *json_member(const Json &o, const char *key) {
 }
 
 // "member "key" is a number, not text".
-static void wrong_type(JsonReading &r, const std::string &where, const char *key, const Json &v,
+static void wrong_type(MapReading &r, const std::string &where, const char *key, const Json &v,
                        const char *want) {
     r.note(where, std::string("member \"") + key + "\" is " + json_kind(v) + ", not " + want);
 }
 
 // A text member, or `fallback`.
-static std::string json_text(JsonReading &r, const Json &o, const char *key, const std::string &fallback,
+static std::string json_text(MapReading &r, const Json &o, const char *key, const std::string &fallback,
                              const std::string &where) {
     const Json *m = json_member(o, key);
     if (!m)
@@ -89,7 +75,7 @@ static std::string json_text(JsonReading &r, const Json &o, const char *key, con
 }
 
 // A whole-number member in lo..hi, or `fallback`.
-static long long json_whole(JsonReading &r, const Json &o, const char *key, long long fallback, long long lo,
+static long long json_whole(MapReading &r, const Json &o, const char *key, long long fallback, long long lo,
                             long long hi, const std::string &where) {
     const Json *m = json_member(o, key);
     if (!m)
@@ -121,7 +107,7 @@ static long long json_whole(JsonReading &r, const Json &o, const char *key, long
 }
 
 // A number member (JSON holds only finite ones), or `fallback`.
-static double json_real(JsonReading &r, const Json &o, const char *key, double fallback, const std::string &where) {
+static double json_real(MapReading &r, const Json &o, const char *key, double fallback, const std::string &where) {
     const Json *m = json_member(o, key);
     if (!m)
         return fallback;
@@ -133,7 +119,7 @@ static double json_real(JsonReading &r, const Json &o, const char *key, double f
 }
 
 // A true-or-false member, or `fallback`.
-static bool json_bool(JsonReading &r, const Json &o, const char *key, bool fallback, const std::string &where) {
+static bool json_bool(MapReading &r, const Json &o, const char *key, bool fallback, const std::string &where) {
     const Json *m = json_member(o, key);
     if (!m)
         return fallback;
@@ -146,7 +132,7 @@ static bool json_bool(JsonReading &r, const Json &o, const char *key, bool fallb
 
 // A list member of at most `most` entries, or null when it is missing or
 // wrong (the fault noted); `what` names an entry for the count's message.
-static const Json *json_list(JsonReading &r, const Json &o, const char *key, size_t most, const char *what,
+static const Json *json_list(MapReading &r, const Json &o, const char *key, size_t most, const char *what,
                              const std::string &where) {
     const Json *m = json_member(o, key);
     if (!m)
@@ -163,7 +149,7 @@ static const Json *json_list(JsonReading &r, const Json &o, const char *key, siz
 }
 
 // Whether entry `v` of a list is an object, the fault noted if not.
-static bool json_entry(JsonReading &r, const Json &v, const std::string &entry) {
+static bool json_entry(MapReading &r, const Json &v, const std::string &entry) {
     if (v.is_object())
         return true;
     r.note("", entry + " is " + json_kind(v) + ", not an object");
@@ -189,7 +175,7 @@ static std::string json_value_text(const Json &v) {
 }
 
 // Properties of a JSON map, layer or object.
-static void json_properties(JsonReading &r, const Json &owner, Properties &props, const std::string &where) {
+static void json_properties(MapReading &r, const Json &owner, Properties &props, const std::string &where) {
     const Json *list = json_list(r, owner, "properties", TILED_PROPERTIES_MAX, "properties", where);
     if (!list)
         return;
@@ -216,7 +202,7 @@ static void json_properties(JsonReading &r, const Json &owner, Properties &props
 
 // A JSON tile layer's gids: an array, or base64 text as in TMX; false with
 // `fault`, or with the fault noted in `r`.
-static bool json_layer_data(JsonReading &r, const Json &layer, MapLayer &out, const std::string &where,
+static bool json_layer_data(MapReading &r, const Json &layer, MapLayer &out, const std::string &where,
                             std::string &fault) {
     if (json_member(layer, "chunks")) {
         out.chunked = true;
@@ -250,7 +236,7 @@ static bool json_layer_data(JsonReading &r, const Json &layer, MapLayer &out, co
 
 // One tileset entry of the map; false with `fault` when its file cannot
 // be read.
-static bool json_tileset(JsonReading &r, const Json &t, MapDoc &doc, std::vector<std::string> &inputs,
+static bool json_tileset(MapReading &r, const Json &t, MapDoc &doc, std::vector<std::string> &inputs,
                          const std::string &where, std::string &fault) {
     TilesetUse ts;
     ts.firstgid = (uint32_t)json_whole(r, t, "firstgid", 0, 0, TILED_GID_MAX, where);
@@ -271,7 +257,7 @@ static bool json_tileset(JsonReading &r, const Json &t, MapDoc &doc, std::vector
 }
 
 // One object of an object layer.
-static MapObject json_object(JsonReading &r, const Json &o, const std::string &where) {
+static MapObject json_object(MapReading &r, const Json &o, const std::string &where) {
     MapObject obj;
     obj.id = (long)json_whole(r, o, "id", 0, TILED_INT_MIN, TILED_INT_MAX, where);
     obj.name = json_text(r, o, "name", "", where);
@@ -286,7 +272,7 @@ static MapObject json_object(JsonReading &r, const Json &o, const std::string &w
 }
 
 // One layer of the map; false with `fault` when its cells cannot be read.
-static bool json_layer(JsonReading &r, const Json &l, size_t number, MapDoc &doc, std::string &fault) {
+static bool json_layer(MapReading &r, const Json &l, size_t number, MapDoc &doc, std::string &fault) {
     MapLayer layer;
     std::string where = "layer " + std::to_string(number);
     std::string type = json_text(r, l, "type", "", where);
@@ -324,7 +310,7 @@ bool read_json_map(const std::string &text, MapDoc &doc, std::vector<std::string
     Json j;
     if (!tiled_parse_json(text, j, fault))
         return false;
-    JsonReading r;
+    MapReading r;
     if (!j.is_object() || json_text(r, j, "type", "", "") != "map") {
         fault = r.fault.empty() ? "is not a Tiled JSON map" : r.fault;
         return false;

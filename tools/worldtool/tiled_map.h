@@ -17,6 +17,18 @@
 // The model
 // ---------------------------------------------------------------------------
 
+// The first fault met while reading a map.  Both readers go on past it
+// with each member's or attribute's fallback, and refuse the map once read.
+struct MapReading {
+    std::string fault;
+
+    // Notes `what` of the thing at `where` unless a fault came first.
+    void note(const std::string &where, const std::string &what) {
+        if (fault.empty())
+            fault = where.empty() ? what : where + ": " + what;
+    }
+};
+
 struct Property {
     std::string type, value;
 };

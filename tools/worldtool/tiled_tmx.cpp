@@ -17,22 +17,8 @@
 // Attributes, checked
 // ---------------------------------------------------------------------------
 
-namespace {
-// The first fault met while reading.  Reading goes on past it with the
-// attribute's fallback, and the map is refused once it is read.
-struct TmxReading {
-    std::string fault;
-
-    // Notes `what` of the element at `where` unless a fault came first.
-    void note(const std::string &where, const std::string &what) {
-        if (fault.empty())
-            fault = where.empty() ? what : where + ": " + what;
-    }
-};
-} // namespace
-
 // A whole-number attribute in lo..hi, or `fallback`.
-static long long tmx_whole(TmxReading &r, pugi::xml_node n, const char *name, long long fallback, long long lo,
+static long long tmx_whole(MapReading &r, pugi::xml_node n, const char *name, long long fallback, long long lo,
                            long long hi, const std::string &where) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a)
@@ -47,7 +33,7 @@ static long long tmx_whole(TmxReading &r, pugi::xml_node n, const char *name, lo
 }
 
 // A finite number attribute, or `fallback`.
-static double tmx_real(TmxReading &r, pugi::xml_node n, const char *name, double fallback, const std::string &where) {
+static double tmx_real(MapReading &r, pugi::xml_node n, const char *name, double fallback, const std::string &where) {
     pugi::xml_attribute a = n.attribute(name);
     if (!a)
         return fallback;
@@ -61,7 +47,7 @@ static double tmx_real(TmxReading &r, pugi::xml_node n, const char *name, double
 
 // Whether `owner` has at most `most` children named `tag`, the fault noted
 // if not; `what` names them for the message.
-static bool tmx_at_most(TmxReading &r, pugi::xml_node owner, const char *tag, size_t most, const char *what,
+static bool tmx_at_most(MapReading &r, pugi::xml_node owner, const char *tag, size_t most, const char *what,
                         const std::string &where) {
     size_t n = 0;
     for (pugi::xml_node c = owner.child(tag); c; c = c.next_sibling(tag))
@@ -77,7 +63,7 @@ static bool tmx_at_most(TmxReading &r, pugi::xml_node owner, const char *tag, si
 // ---------------------------------------------------------------------------
 
 // Properties of a TMX element (a value attribute, or text for long strings).
-static void tmx_properties(TmxReading &r, pugi::xml_node owner, Properties &props, const std::string &where) {
+static void tmx_properties(MapReading &r, pugi::xml_node owner, Properties &props, const std::string &where) {
     pugi::xml_node list = owner.child("properties");
     if (!tmx_at_most(r, list, "property", TILED_PROPERTIES_MAX, "properties", where))
         return;
@@ -90,7 +76,7 @@ static void tmx_properties(TmxReading &r, pugi::xml_node owner, Properties &prop
 }
 
 // A TMX tile layer's gids in whichever encoding Tiled chose.
-static bool tmx_layer_data(TmxReading &r, pugi::xml_node layer, MapLayer &out, const std::string &where,
+static bool tmx_layer_data(MapReading &r, pugi::xml_node layer, MapLayer &out, const std::string &where,
                            std::string &fault) {
     pugi::xml_node data = layer.child("data");
     if (data.child("chunk")) {
@@ -115,7 +101,7 @@ static bool tmx_layer_data(TmxReading &r, pugi::xml_node layer, MapLayer &out, c
 }
 
 // An object of a TMX object layer.
-static MapObject tmx_object(TmxReading &r, pugi::xml_node o, const std::string &where) {
+static MapObject tmx_object(MapReading &r, pugi::xml_node o, const std::string &where) {
     MapObject obj;
     obj.id = (long)tmx_whole(r, o, "id", 0, TILED_INT_MIN, TILED_INT_MAX, where);
     obj.name = o.attribute("name").as_string();
@@ -131,7 +117,7 @@ static MapObject tmx_object(TmxReading &r, pugi::xml_node o, const std::string &
 
 // A tileset element of the map; false with `fault` when its file cannot be
 // read.
-static bool tmx_tileset(TmxReading &r, pugi::xml_node node, MapDoc &doc, std::vector<std::string> &inputs,
+static bool tmx_tileset(MapReading &r, pugi::xml_node node, MapDoc &doc, std::vector<std::string> &inputs,
                         const std::string &where, std::string &fault) {
     TilesetUse ts;
     ts.firstgid = (uint32_t)tmx_whole(r, node, "firstgid", 0, 0, TILED_GID_MAX, where);
@@ -153,7 +139,7 @@ static bool tmx_tileset(TmxReading &r, pugi::xml_node node, MapDoc &doc, std::ve
 
 // A layer element of the map; false with `fault` when its cells cannot be
 // read.
-static bool tmx_layer(TmxReading &r, pugi::xml_node node, const std::string &tag, size_t number, MapDoc &doc,
+static bool tmx_layer(MapReading &r, pugi::xml_node node, const std::string &tag, size_t number, MapDoc &doc,
                       std::string &fault) {
     MapLayer layer;
     layer.name = node.attribute("name").as_string();
@@ -195,7 +181,7 @@ bool read_tmx_map(const std::string &text, MapDoc &doc, std::vector<std::string>
         fault = "is not a Tiled map";
         return false;
     }
-    TmxReading r;
+    MapReading r;
     doc.orientation = map.attribute("orientation").as_string();
     doc.width = (long)tmx_whole(r, map, "width", 0, TILED_INT_MIN, TILED_INT_MAX, "");
     doc.height = (long)tmx_whole(r, map, "height", 0, TILED_INT_MIN, TILED_INT_MAX, "");
