@@ -1,10 +1,10 @@
 /*
  * The room editor's entry point: roomedit [--data DIR] [WORLD].  The
- * arguments and the run are the editor's (editor/command_line.h).
+ * arguments and the run are the editor's (editor/loop/command_line.h).
  */
 #include <allegro.h>
 
-#include "editor/command_line.h"
+#include "editor/loop/command_line.h"
 
 int main(int argc, char **argv) { return editor_main(argc, argv); }
 END_OF_MAIN()

@@ -1,7 +1,7 @@
 /*
  * Room names' files: the default name from empty.rom at start-up, and
  * names.rom, where the name command leaves the typed name and reads it back.
- * The command itself lives in the editor (editor/file_commands.h).
+ * The command itself lives in the editor (editor/commands/file_commands.h).
  */
 #pragma once
 

@@ -9,7 +9,7 @@
  *
  * On load every byte of the cell, monster and count sections becomes 0..255.
  * The save and load commands that type a file name live in the editor
- * (editor/file_commands.h).
+ * (editor/commands/file_commands.h).
  */
 #pragma once
 

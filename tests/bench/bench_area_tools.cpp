@@ -7,7 +7,7 @@
 
 #include "support/editor_fixture.h"
 
-#include "editor/area_tools.h"
+#include "editor/tools/area_tools.h"
 #include "world/undo_history.h"
 #include "world/world.h"
 

@@ -7,7 +7,7 @@
 
 #include "support/editor_fixture.h"
 
-#include "editor/room_view_step.h"
+#include "editor/loop/room_view_step.h"
 #include "world/world.h"
 
 // Redraws the room view over and over with the pointer in mid-room.

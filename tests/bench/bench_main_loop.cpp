@@ -4,7 +4,7 @@
  */
 #include <benchmark/benchmark.h>
 
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "host/script_host.h"
 #include "support/editor_fixture.h"
 

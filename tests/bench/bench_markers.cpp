@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "assets/datafiles.h"
-#include "editor/room_view_step.h"
+#include "editor/loop/room_view_step.h"
 #include "host/host.h"
 #include "host/script_host.h"
 #include "monsters/clamping.h"

@@ -12,7 +12,8 @@
  */
 #include <benchmark/benchmark.h>
 
-#include "editor/recovery.h"
+#include "editor/document/recovery.h"
+#include "editor/document/undo_steps.h"
 #include "support/editor_fixture.h"
 #include "world/background_write.h"
 #include "world/undo_history.h"

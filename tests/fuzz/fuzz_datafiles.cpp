@@ -13,8 +13,8 @@
 #include "fuzz_support.h"
 
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/startup.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "host/host.h"
 #include "host/script_host.h"
 #include "world/world.h"

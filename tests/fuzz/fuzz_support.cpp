@@ -3,12 +3,12 @@
  */
 #include "fuzz_support.h"
 
-#include "canvas/palette_cycle.h"
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/text_entry.h"
-#include "editor/editor_state.h"
-#include "editor/startup.h"
+#include "canvas/palette_cycle.h"
+#include "editor/base/text_entry.h"
+#include "editor/loop/editor_state.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "host/host.h"
 #include "host/script_host.h"
 #include "monsters/wizard.h"

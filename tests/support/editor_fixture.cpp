@@ -3,11 +3,11 @@
  */
 #include "editor_fixture.h"
 
-#include "canvas/palette_cycle.h"
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/text_entry.h"
-#include "editor/startup.h"
+#include "canvas/palette_cycle.h"
+#include "editor/base/text_entry.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "monsters/wizard.h"
 #include "sample_data.h"
 #include "world/world.h"

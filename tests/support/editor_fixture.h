@@ -14,7 +14,7 @@
 #include "host/host.h"
 #include "host/script_host.h"
 
-#include "editor/editor_state.h"
+#include "editor/loop/editor_state.h"
 
 #include "support/temp_folder.h"
 

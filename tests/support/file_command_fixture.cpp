@@ -7,8 +7,8 @@
 #include "support/entry_keys.h"
 #include "support/screen_text.h"
 
-#include "editor/document.h"
-#include "editor/main_loop.h"
+#include "editor/document/document.h"
+#include "editor/loop/main_loop.h"
 #include "world/file_io.h"
 
 #include <vector>

@@ -8,10 +8,10 @@
 #include "support/screen_text.h"
 
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/startup.h"
-#include "screen/text.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "monsters/wizard.h"
+#include "screen/text.h"
 #include "world/world.h"
 
 #include <cstring>

@@ -10,8 +10,9 @@
 #include "support/world_bytes.h"
 
 #include "assets/datafiles.h"
-#include "editor/area_tools.h"
-#include "editor/main_loop.h"
+#include "editor/document/undo_steps.h"
+#include "editor/loop/main_loop.h"
+#include "editor/tools/area_tools.h"
 #include "world/undo_history.h"
 #include "world/world.h"
 

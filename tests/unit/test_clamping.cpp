@@ -6,7 +6,7 @@
  */
 #include "support/wizard_fixture.h"
 
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "monsters/clamping.h"
 #include "monsters/wizard.h"
 #include "world/world.h"

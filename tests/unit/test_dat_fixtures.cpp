@@ -11,8 +11,8 @@
 
 #include "assets/datafile_check.h"
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/startup.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "fixtures/dat_layout.h"
 #include "sample_data.h"
 #include "world/world.h"

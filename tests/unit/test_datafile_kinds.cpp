@@ -7,7 +7,7 @@
 
 #include "assets/datafile_check.h"
 #include "assets/datafiles.h"
-#include "editor/startup.h"
+#include "editor/loop/startup.h"
 
 #include <cstdio>
 #include <functional>

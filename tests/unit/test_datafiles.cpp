@@ -8,9 +8,9 @@
 #include "datafile_writer.h"
 #include "assets/datafile_check.h"
 #include "assets/datafiles.h"
-#include "editor/strips.h"
-#include "editor/main_loop.h"
-#include "editor/startup.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
+#include "editor/view/strips.h"
 #include "sample_data.h"
 #include "world/world.h"
 

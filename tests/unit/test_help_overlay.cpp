@@ -6,8 +6,8 @@
 #include "support/editor_fixture.h"
 #include "support/screen_text.h"
 
-#include "editor/help_overlay.h"
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
+#include "editor/overlays/help_overlay.h"
 #include "world/world.h"
 
 #include <functional>

@@ -5,8 +5,8 @@
 #include "support/editor_fixture.h"
 #include "support/screen_text.h"
 
-#include "editor/main_loop.h"
-#include "editor/map_panel.h"
+#include "editor/loop/main_loop.h"
+#include "editor/view/map_panel.h"
 #include "world/world.h"
 
 #include <cstdio>

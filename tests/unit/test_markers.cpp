@@ -8,7 +8,7 @@
 #include "support/wizard_fixture.h"
 
 #include "assets/datafiles.h"
-#include "editor/room_view_step.h"
+#include "editor/loop/room_view_step.h"
 #include "monsters/markers.h"
 #include "monsters/wizard.h"
 #include "world/world.h"

@@ -7,8 +7,8 @@
 #include "support/entry_keys.h"
 #include "support/world_bytes.h"
 
-#include "editor/document.h"
-#include "editor/main_loop.h"
+#include "editor/document/document.h"
+#include "editor/loop/main_loop.h"
 #include "screen/prompt_line.h"
 #include "world/world.h"
 #include "world/world_file.h"

@@ -6,7 +6,7 @@
 #include "support/entry_keys.h"
 #include "support/screen_text.h"
 
-#include "editor/text_entry.h"
+#include "editor/base/text_entry.h"
 #include "world/name_completion.h"
 
 #include <fcntl.h>

@@ -8,10 +8,10 @@
 #include "support/world_bytes.h"
 
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
-#include "editor/room_travel.h"
-#include "editor/tile_picker.h"
-#include "editor/world_overview.h"
+#include "editor/loop/main_loop.h"
+#include "editor/overlays/tile_picker.h"
+#include "editor/overlays/world_overview.h"
+#include "editor/tools/room_travel.h"
 #include "world/world.h"
 
 #include <functional>

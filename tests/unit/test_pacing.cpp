@@ -11,7 +11,7 @@
 #include "support/editor_fixture.h"
 
 #include "canvas/palette_cycle.h"
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "world/world_file.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "support/canvas_checks.h"
 #include "support/editor_fixture.h"
 
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "monsters/wizard.h"
 
 #include <algorithm>

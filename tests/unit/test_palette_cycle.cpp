@@ -5,9 +5,9 @@
  */
 #include "support/editor_fixture.h"
 
-#include "canvas/palette_cycle.h"
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
+#include "canvas/palette_cycle.h"
+#include "editor/loop/main_loop.h"
 #include "world/world.h"
 
 #include <vector>

@@ -9,7 +9,7 @@
 #include "support/screen_text.h"
 #include "support/wizard_fixture.h"
 
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "screen/prompt_line.h"
 
 #include <string>

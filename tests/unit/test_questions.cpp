@@ -7,8 +7,8 @@
 #include "support/editor_fixture.h"
 #include "support/screen_text.h"
 
-#include "editor/main_loop.h"
-#include "editor/questions.h"
+#include "editor/commands/questions.h"
+#include "editor/loop/main_loop.h"
 #include "screen/prompt_line.h"
 #include "world/world.h"
 

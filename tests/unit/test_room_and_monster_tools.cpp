@@ -6,7 +6,8 @@
 #include "support/wizard_fixture.h"
 #include "support/world_bytes.h"
 
-#include "editor/main_loop.h"
+#include "editor/document/undo_steps.h"
+#include "editor/loop/main_loop.h"
 #include "monsters/monster_records.h"
 #include "world/undo_history.h"
 #include "world/world.h"

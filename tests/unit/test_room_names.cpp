@@ -7,12 +7,12 @@
 #include "support/scratch_mounts.h"
 #include "support/screen_text.h"
 
-#include "editor/main_loop.h"
-#include "editor/startup.h"
+#include "editor/loop/main_loop.h"
+#include "editor/loop/startup.h"
 #include "sample_data.h"
-#include "world/room_names.h"
-#include "editor/file_commands.h"
+#include "editor/commands/file_commands.h"
 #include "screen/prompt_line.h"
+#include "world/room_names.h"
 #include "world/world.h"
 
 #include <cstdio>

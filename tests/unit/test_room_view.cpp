@@ -8,7 +8,7 @@
 
 #include "canvas/room_cells.h"
 #include "canvas/room_view.h"
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "monsters/wizard.h"
 
 #include <climits>

@@ -4,7 +4,7 @@
 #include "support/editor_fixture.h"
 
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "world/world.h"
 
 #include <cstring>

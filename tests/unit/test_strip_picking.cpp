@@ -8,7 +8,7 @@
 #include "support/wizard_fixture.h"
 
 #include "assets/datafiles.h"
-#include "editor/main_loop.h"
+#include "editor/loop/main_loop.h"
 #include "world/world.h"
 #include "world/world_file.h"
 

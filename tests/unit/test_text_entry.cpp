@@ -7,8 +7,8 @@
 #include "support/entry_keys.h"
 #include "support/screen_text.h"
 
-#include "editor/file_commands.h"
-#include "editor/text_entry.h"
+#include "editor/base/text_entry.h"
+#include "editor/commands/file_commands.h"
 #include "world/room_names.h"
 #include "world/world.h"
 #include "world/world_file.h"

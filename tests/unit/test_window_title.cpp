@@ -7,8 +7,8 @@
 #include "support/editor_fixture.h"
 #include "support/entry_keys.h"
 
-#include "editor/main_loop.h"
-#include "editor/window_title.h"
+#include "editor/loop/main_loop.h"
+#include "editor/view/window_title.h"
 #include "world/world.h"
 
 #include <functional>

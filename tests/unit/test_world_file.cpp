@@ -5,16 +5,16 @@
  * real main loop: the command key held for a pass, the file name typed.
  */
 #include "support/editor_fixture.h"
-#include "support/file_command_fixture.h"
 #include "support/entry_keys.h"
+#include "support/file_command_fixture.h"
 #include "support/scratch_mounts.h"
 #include "support/screen_text.h"
 #include "support/world_snapshot.h"
 
-#include "editor/document.h"
-#include "editor/file_commands.h"
-#include "editor/main_loop.h"
-#include "editor/text_entry.h"
+#include "editor/base/text_entry.h"
+#include "editor/commands/file_commands.h"
+#include "editor/document/document.h"
+#include "editor/loop/main_loop.h"
 #include "sample_data.h"
 #include "world/world.h"
 #include "world/world_file.h"

@@ -1,0 +1,93 @@
+/*
+ * The tool keys.  They use keys and combinations the editor leaves unused;
+ * the ones with Ctrl come first so that a plain letter's command never runs
+ * with Ctrl held (the command keys stop after these while Ctrl or Alt is
+ * down).  Delete empties the selection while one is shown, and otherwise
+ * takes out the monster whose start cell is under the pointer.  Every key
+ * that changes the world makes one undo step.
+ */
+#include "tool_keys.h"
+
+#include "editor/base/loop_steps.h"
+#include "editor/base/modifier_keys.h"
+#include "editor/commands/file_commands.h"
+#include "editor/document/edit_steps.h"
+#include "editor/overlays/tile_picker.h"
+#include "editor/overlays/world_overview.h"
+#include "editor/tools/area_tools.h"
+#include "editor/tools/room_clipboard.h"
+#include "editor/tools/room_travel.h"
+#include "host/host.h"
+#include "monsters/monster_records.h"
+#include "monsters/wizard.h"
+#include "world/world.h"
+
+// ---------------------------------------------------------------------------
+// Monsters
+// ---------------------------------------------------------------------------
+
+int delete_monster_key() {
+    if (!host_pointer_over_room())
+        return 0;
+    int room = room_number();
+    // A placement waiting for its start click holds the newest slot with
+    // its count: given up first, the slots are the placed monsters alone.
+    int count_was = monster_count[room];
+    give_up_placement(false);
+    int slot = monster_starting_at(room, cursor_col, cursor_row);
+    if (slot == 0)
+        return monster_count[room] != count_was ? STEP_DRAW_STRIPS : 0;
+    step_boundary();
+    delete_monster(room, slot);
+    step_boundary();
+    return STEP_DRAW_STRIPS;
+}
+
+// ---------------------------------------------------------------------------
+// The keys, in their test order
+// ---------------------------------------------------------------------------
+
+// Ctrl (without Alt) with C, X, V and S; Ctrl+Shift with C and V.
+static int control_keys() {
+    bool shift = shift_held();
+    if (host_key(KEY_C))
+        return shift ? copy_room_key() : copy_selection_key();
+    if (host_key(KEY_X))
+        return cut_selection_key();
+    if (host_key(KEY_V))
+        return shift ? paste_room_key() : paste_key();
+    if (host_key(KEY_S)) {
+        save_world_at_once();
+        // Saving changes nothing the selection shows.
+        area_tools.kept_by_command = true;
+        return STEP_DRAW_ROOM_VIEW;
+    }
+    return 0;
+}
+
+int tool_keys() {
+    area_tools.kept_by_command = false;
+    if (int next = escape_selection_key())
+        return next;
+    if (control_held() && !alt_held())
+        return control_keys();
+    if (control_held() || alt_held())
+        return 0;
+    if (plain_key(KEY_DEL)) {
+        if (int next = delete_selection_key())
+            return next;
+        return delete_monster_key();
+    }
+    if (plain_key(KEY_TAB)) {
+        show_tile_picker();
+        return STEP_DRAW_STRIPS;
+    }
+    if (plain_key(KEY_F2)) {
+        int room = show_world_overview();
+        if (room < 0)
+            return STEP_DRAW_ROOM_VIEW;
+        go_to_room(room);
+        return STEP_DRAW_MAP_PANEL;
+    }
+    return 0;
+}

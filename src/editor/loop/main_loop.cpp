@@ -1,0 +1,208 @@
+/*
+ * The main loop.
+ *
+ * A pass is a fixed chain of steps; where a step says "go to", the chain
+ * jumps.  Which steps run depends on placement_state:
+ *   0, 1  room view, boundary click (idle), wait, command keys, mouse, palette
+ *   2, 3  room view, boundary click, wait
+ *   4..8  wizard keys, wait (and the strips after KEY_E or KEY_D)
+ * Keys are polled: a held key acts again in every pass that sees it, and the
+ * waits inside the steps set how fast it repeats.  Undo and redo, which are
+ * none of the command keys, draw the strips, the panel and the room view
+ * at once and only then rest as the strips and the panel would.
+ *
+ * After every pass wait, in every state, the title and the monster count
+ * label follow what changed, F1 shows the help, and a click or the wheel on
+ * the strips selects from them (a jump to the strips, like a strip key).
+ *
+ * run_pass runs the chain from loop_state.entry until it jumps back, so
+ * that tests can drive the editor one pass at a time.
+ */
+#include "main_loop.h"
+
+#include "canvas/painting.h"
+#include "canvas/palette_cycle.h"
+#include "editor/base/modifier_keys.h"
+#include "editor/commands/command_keys.h"
+#include "editor/commands/undo_keys.h"
+#include "editor/document/edit_steps.h"
+#include "editor/document/recovery.h"
+#include "editor/loop/room_view_step.h"
+#include "editor/overlays/help_overlay.h"
+#include "editor/overlays/tile_picker.h"
+#include "editor/tools/area_tools.h"
+#include "editor/tools/room_travel.h"
+#include "editor/view/map_panel.h"
+#include "editor/view/strips.h"
+#include "editor/view/window_title.h"
+#include "host/host.h"
+#include "monsters/wizard.h"
+#include "screen/prompt_line.h"
+#include "world/world.h"
+
+LoopState loop_state;
+
+enum {
+    STRIPS_WIZARD_WAIT_MS = 40, // PASS_WAIT_MS is the host's (host.h): its pacing is built on it
+    STRIPS_WAIT_MS = 40,        // the rests of the strips and the panel, kept after an undo
+    PANEL_WAIT_MS = 100,
+};
+
+// ---------------------------------------------------------------------------
+// After the waits
+// ---------------------------------------------------------------------------
+
+// The title, the monster count label and the settings line, after
+// whatever just changed.
+static void show_status() {
+    update_window_title();
+    refresh_monster_count_label();
+    refresh_room_settings_line();
+}
+
+// What every pass looks at once its wait is over, in every state: the
+// status, and F1.
+void after_pass_wait() {
+    show_status();
+    if (host_key(KEY_F1))
+        show_help_overlay();
+    look_at_tool_buttons();
+    look_at_modifier_keys();
+}
+
+// ---------------------------------------------------------------------------
+// The chain of steps
+// ---------------------------------------------------------------------------
+
+void run_pass() {
+    settle_step();
+    autosave_pass();
+    int step = loop_state.entry;
+    for (;;) {
+        switch (step) {
+        case STEP_DRAW_STRIPS:
+            draw_strips();
+            if (placement_state <= PLACEMENT_AWAITS_SECOND_BOUNDARY) {
+                step = STEP_DRAW_MAP_PANEL;
+            } else {
+                host_rest(STRIPS_WIZARD_WAIT_MS);
+                step = STEP_WIZARD_KEYS;
+            }
+            break;
+        case STEP_SHOW_UNDONE:
+            if (placement_state > PLACEMENT_AWAITS_SECOND_BOUNDARY) {
+                step = STEP_DRAW_STRIPS;
+                break;
+            }
+            // Undo is none of the command keys: what it changed is drawn
+            // first and shown at once, and the rests of the strips and the
+            // panel follow, so that a held key repeats as fast as ever.
+            draw_strip_cells();
+            draw_map_panel_at_once();
+            draw_room_view();
+            host_rest(STRIPS_WAIT_MS);
+            host_rest(PANEL_WAIT_MS);
+            step = STEP_DRAW_ROOM_VIEW;
+            break;
+        case STEP_DRAW_MAP_PANEL:
+            draw_map_panel();
+            step = STEP_DRAW_ROOM_VIEW;
+            break;
+        case STEP_DRAW_ROOM_VIEW:
+            draw_room_view();
+            step = STEP_BOUNDARY_CLICK;
+            break;
+        case STEP_BOUNDARY_CLICK: {
+            bool picking_boundary = placement_awaits_boundary();
+            take_boundary_click();
+            // States 4 to 8 never draw the room view: draw it once now, so
+            // that both boundary lines show while the frames, direction and
+            // speed are chosen.
+            if (picking_boundary && placement_awaits_keys())
+                draw_room_view();
+            step = STEP_WIZARD_KEYS;
+            break;
+        }
+        case STEP_WIZARD_KEYS: {
+            bool placing = placement_awaits_keys();
+            // Keys of a combination are none of the wizard's.
+            if (placing && !combination_held() && wizard_keys()) {
+                loop_state.entry = STEP_DRAW_STRIPS;
+                return;
+            }
+            // The speed key ends the placement: the whole of it is one step.
+            if (placing && placement_state == PLACEMENT_NONE)
+                close_step();
+            step = STEP_PASS_WAIT;
+            break;
+        }
+        case STEP_PASS_WAIT:
+            pass_wait();
+            after_pass_wait();
+            if (int next = placement_undo_key()) {
+                loop_state.entry = next;
+                return;
+            }
+            // Both looks run in every pass: each keeps its button's state.
+            if (pick_from_strips() | pick_with_eyedropper()) {
+                prompt_line_after_command();
+                loop_state.entry = STEP_DRAW_STRIPS;
+                return;
+            }
+            if (pick_from_map()) {
+                prompt_line_after_command();
+                loop_state.entry = STEP_DRAW_MAP_PANEL;
+                return;
+            }
+            if (placement_awaits_keys()) {
+                loop_state.entry = STEP_WIZARD_KEYS;
+                return;
+            }
+            if (placement_awaits_boundary()) {
+                loop_state.entry = STEP_DRAW_ROOM_VIEW;
+                return;
+            }
+            step = STEP_COMMAND_KEYS;
+            break;
+        case STEP_COMMAND_KEYS: {
+            int next = command_keys();
+            show_status();
+            if (next == STEP_QUIT) {
+                loop_state.quit_confirmed = true;
+                return;
+            }
+            if (next != STEP_NONE) {
+                prompt_line_after_command();
+                selection_after_command();
+                loop_state.entry = next;
+                return;
+            }
+            step = STEP_MOUSE_BUTTONS;
+            break;
+        }
+        case STEP_MOUSE_BUTTONS:
+            if (!take_tool_clicks()) {
+                handle_mouse_buttons();
+                hand_over_start_click();
+            }
+            show_status();
+            step = STEP_CYCLE_PALETTE;
+            break;
+        default: // STEP_CYCLE_PALETTE
+            cycle_palette();
+            loop_state.entry = STEP_DRAW_ROOM_VIEW;
+            return;
+        }
+    }
+}
+
+void main_loop() {
+    try {
+        while (!loop_state.quit_confirmed)
+            run_pass();
+    } catch (const HostEndRequested &) {
+        // An end from outside, taken at a wait: the caller finishes it.
+    }
+}
+
+void pass_wait() { host_rest(PASS_WAIT_MS); }
