@@ -7,9 +7,11 @@
  */
 #include "monster_records.h"
 
+#include "assets/datafiles.h"
+#include "monsters/record_encoding.h"
 #include "world/world.h"
 
-enum { ROW_BYTE = 0xFF };
+enum { ROW_BYTE = 0xFF, CELL_PIXELS = 8 };
 
 // ---------------------------------------------------------------------------
 // Finding
@@ -24,11 +26,29 @@ int placed_monster_slots(int room) {
 
 int monster_starting_at(int room, int col, int row) {
     // The row is stored one lower than the cell, and a file keeps its low byte.
-    int stored_row = (row - 1) & ROW_BYTE;
+    int stored = stored_row(row) & ROW_BYTE;
     for (int slot = placed_monster_slots(room); slot >= 1; slot--)
         if (monster_field(room, slot, FIELD_START_COL) == col &&
-            (monster_field(room, slot, FIELD_START_ROW) & ROW_BYTE) == stored_row)
+            (monster_field(room, slot, FIELD_START_ROW) & ROW_BYTE) == stored)
             return slot;
+    return 0;
+}
+
+// Cells a picture `pixels` wide (or high) spans from a cell's edge.
+static int cells_spanned(int pixels) { return (pixels + CELL_PIXELS - 1) / CELL_PIXELS; }
+
+int monster_covering(int room, int col, int row) {
+    for (int slot = placed_monster_slots(room); slot >= 1; slot--) {
+        int start_col = monster_field(room, slot, FIELD_START_COL);
+        int start_row = clicked_row(monster_field(room, slot, FIELD_START_ROW));
+        int cols = 1, rows = 1;
+        if (BITMAP *image = monster_bitmap(picked_frame(monster_field(room, slot, FIELD_START_FRAME)))) {
+            cols = cells_spanned(image->w);
+            rows = cells_spanned(image->h);
+        }
+        if (col >= start_col && col < start_col + cols && row >= start_row && row < start_row + rows)
+            return slot;
+    }
     return 0;
 }
 

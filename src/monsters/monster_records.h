@@ -1,6 +1,6 @@
 /*
  * The placed monsters of a room as records in their slots: which one starts
- * at a cell, and taking one out.
+ * at a cell or shows its picture there, and taking one out.
  */
 #pragma once
 
@@ -13,6 +13,14 @@ int placed_monster_slots(int room);
 // stored for the top row (-1) reads 255 after a save and load; both mean
 // row 0.
 int monster_starting_at(int room, int col, int row);
+
+// The placed monster of room `room` whose picture covers cell (col, row):
+// the cells under its start frame's image, drawn from its start cell (two
+// by two for a 16 x 16 frame; the start cell alone for a frame the
+// datafile lacks).  The newest first, as it is drawn on top; slot 8, which
+// the room view never draws, covers the cells its picture would.  0 for
+// none.
+int monster_covering(int room, int col, int row);
 
 // Removes the monster in slot `slot` (1..the placed slots) of room `room`:
 // the records after it move down one slot, the last placed slot goes back

@@ -12,6 +12,7 @@
 #include "wizard.h"
 
 #include "assets/datafiles.h"
+#include "monsters/record_encoding.h"
 #include "screen/prompt_line.h"
 #include "host/host.h"
 #include "world/world.h"
@@ -107,10 +108,10 @@ void take_start_click() {
         return;
     }
     tool_mode = TOOL_PAINT;
-    write_field(FIELD_START_COL, cursor_col);
-    write_field(FIELD_START_ROW, cursor_row - 1);
+    write_field(FIELD_START_COL, stored_start_col(cursor_col));
+    write_field(FIELD_START_ROW, stored_row(cursor_row));
     placement_state = PLACEMENT_AWAITS_FIRST_BOUNDARY;
-    write_field(FIELD_START_FRAME, current_monster + 1);
+    write_field(FIELD_START_FRAME, stored_frame(current_monster));
     anchor_col = cursor_col;
     anchor_row = cursor_row;
     show_prompt(FIRST_BOUNDARY_PROMPT, CLICK_COLOUR);
@@ -143,15 +144,15 @@ void take_boundary_click() {
             show_prompt(LOW_BOUNDARY_PROMPT, BOUNDARY_COLOUR);
         if (boundary_axis == 0)
             show_prompt(RIGHT_BOUNDARY_PROMPT, BOUNDARY_COLOUR);
-        write_field(FIELD_LEFT_TOP_COL, cursor_col + 1);
-        write_field(FIELD_LEFT_TOP_ROW, cursor_row - 1);
+        write_field(FIELD_LEFT_TOP_COL, stored_boundary_col(cursor_col));
+        write_field(FIELD_LEFT_TOP_ROW, stored_row(cursor_row));
         placement_state = PLACEMENT_AWAITS_SECOND_BOUNDARY;
         host_rest(STEP_WAIT);
     }
     if (placement_state == PLACEMENT_AWAITS_SECOND_BOUNDARY && left_button_anywhere()) {
         show_prompt(LAST_LEFT_PROMPT, FRAME_COLOUR);
-        write_field(FIELD_RIGHT_LOW_COL, cursor_col + 1);
-        write_field(FIELD_RIGHT_LOW_ROW, cursor_row - 1);
+        write_field(FIELD_RIGHT_LOW_COL, stored_boundary_col(cursor_col));
+        write_field(FIELD_RIGHT_LOW_ROW, stored_row(cursor_row));
         placement_state = PLACEMENT_AWAITS_LAST_LEFT;
         host_rest(STEP_WAIT);
     }
@@ -164,7 +165,7 @@ void take_boundary_click() {
 // Stores the selected frame in `field` and moves to `next`; the wait comes
 // before the prompt, so the prompt appears as the next step opens.
 static void take_frame(int field, int next, const char *prompt) {
-    write_field(field, current_monster + 1);
+    write_field(field, stored_frame(current_monster));
     placement_state = next;
     host_rest(STEP_WAIT);
     show_prompt(prompt, FRAME_COLOUR);
@@ -198,9 +199,9 @@ bool wizard_keys() {
         return true;
     }
     if (placement_state == PLACEMENT_AWAITS_DIRECTION && host_key(KEY_L))
-        take_direction(1);
+        take_direction(DIRECTION_LEFT);
     if (placement_state == PLACEMENT_AWAITS_DIRECTION && host_key(KEY_R))
-        take_direction(0);
+        take_direction(DIRECTION_RIGHT);
     if (placement_state == PLACEMENT_AWAITS_SPEED) {
         for (int digit = 1; digit <= 6; digit++) {
             if (host_key(KEY_1 + digit - 1)) {
