@@ -5,7 +5,7 @@
  * Presenting from it skips the round trip SDL makes after every update of
  * its window surface, which woke the editor a second time for every
  * present: at rest with the palette animation in view that halves the
- * editor's wake-ups (README, "Benchmarks").  It needs 32-bit pixels with
+ * editor's wake-ups (docs/performance.md).  It needs 32-bit pixels with
  * 8-bit channels and a server that attaches the memory; elsewhere SDL's
  * window surface is used.  It is made again when the window takes a new
  * size.
