@@ -41,13 +41,15 @@ static const char *const MAIN_HELP =
     "  worldtool export-tiled WORLD DIR [--data DIR] [--force]\n"
     "  worldtool import-tiled DIR|FILE.world WORLD\n"
     "  worldtool text WORLD\n"
-    "  worldtool merge [--print] BASE OURS THEIRS\n"
+    "  worldtool merge [--print | --inner] BASE OURS THEIRS\n"
+    "  worldtool resolve --ours|--theirs|--list WORLD\n"
     "  worldtool git-setup\n"
     "\n"
     "'worldtool COMMAND --help' tells more about each.\n"
-    "Exit status: 0 done, 1 check found problems, diff found changes or merge\n"
-    "found conflicts, 2 a usage error, a file that cannot be read or written,\n"
-    "a project import-tiled refuses or a file export-tiled would replace.\n";
+    "Exit status: 0 done, 1 check found problems, diff found changes, merge\n"
+    "or resolve --list found conflicts, 2 a usage error, a file that cannot be\n"
+    "read or written, a project import-tiled refuses, a file export-tiled would\n"
+    "replace or a world resolve refuses.\n";
 
 static const char *const RENDER_HELP =
     "usage: worldtool render WORLD OUT.png [--data DIR] [--room N] [--scale K]\n"
@@ -141,7 +143,8 @@ static const CommandForm COMMANDS[] = {
     {"export-tiled", EXPORT_TILED_HELP, 2, "--data", "--force"},
     {"import-tiled", IMPORT_TILED_HELP, 2, "", ""},
     {"text", TEXT_HELP, 1, "", ""},
-    {"merge", MERGE_HELP, 3, "", "--print"},
+    {"merge", MERGE_HELP, 3, "", "--print --inner"},
+    {"resolve", RESOLVE_HELP, 1, "", "--ours --theirs --list"},
     {"git-setup", GIT_SETUP_HELP, 0, "", ""},
 };
 
@@ -416,9 +419,22 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
         return run_import_tiled(line.files[0], line.files[1], err);
     if (command == "text")
         return run_text(line.files[0], out, err);
-    if (command == "merge")
-        return run_merge(line.files[0], line.files[1], line.files[2], line.options.count("--print") > 0, out,
-                         err);
+    if (command == "merge") {
+        if (line.options.count("--print") && line.options.count("--inner"))
+            return usage_error(command, "--print and --inner exclude each other", form->help, err);
+        MergeRun how = line.options.count("--print") ? MERGE_PRINT
+                       : line.options.count("--inner") ? MERGE_INNER
+                                                       : MERGE_DRIVER;
+        return run_merge(line.files[0], line.files[1], line.files[2], how, out, err);
+    }
+    if (command == "resolve") {
+        if (line.options.size() != 1)
+            return usage_error(command, "needs one of --ours, --theirs, --list", form->help, err);
+        ResolveRun how = line.options.count("--ours") ? RESOLVE_OURS
+                         : line.options.count("--theirs") ? RESOLVE_THEIRS
+                                                          : RESOLVE_LIST;
+        return run_resolve(line.files[0], how, out, err);
+    }
     if (command == "git-setup")
         return run_git_setup(out, err);
     return run_diff(line, out, err);

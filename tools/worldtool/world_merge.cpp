@@ -146,7 +146,18 @@ struct MergeImages {
     const unsigned char *base, *ours, *theirs;
     unsigned char *result;
     bool list;
+    ConflictSide side;
 };
+
+// The image whose bytes the result takes for a unit, or null where it keeps
+// ours (the result starts as a copy of ours).
+static const unsigned char *taken_image(const MergeImages &m, MergeTake take) {
+    if (take == TAKE_THEIRS)
+        return m.theirs;
+    if (take != TAKE_CONFLICT || m.side == CONFLICT_OURS)
+        return nullptr;
+    return m.side == CONFLICT_THEIRS ? m.theirs : m.base;
+}
 
 // The kinds of byte-sized unit, for their names in a report.
 enum ByteUnit { UNIT_CELL, UNIT_SLOT, UNIT_OFF_MAP_COUNT, UNIT_LOOSE_ENTRY };
@@ -172,8 +183,8 @@ static std::string byte_value(ByteUnit kind, int index, unsigned char byte) {
 // needs them, as most units of a merge are taken silently.
 static void merge_byte(const MergeImages &m, int offset, MergeTake take, ByteUnit kind, int room, int index,
                        MergeOutcome &outcome) {
-    if (take == TAKE_THEIRS)
-        m.result[offset] = m.theirs[offset];
+    if (const unsigned char *from = taken_image(m, take))
+        m.result[offset] = from[offset];
     count_take(take, outcome);
     if (take == TAKE_CONFLICT || (m.list && take != TAKE_BASE))
         note(take, byte_unit_name(kind, room, index), byte_value(kind, index, m.base[offset]),
@@ -198,8 +209,8 @@ static void merge_block(const MergeImages &m, int r, MergeOutcome &outcome) {
 static void merge_name(const MergeImages &m, int r, MergeOutcome &outcome) {
     int at = name_offset(r);
     MergeTake take = merge_unit(&m.base[at], &m.ours[at], &m.theirs[at], NAME_LENGTH);
-    if (take == TAKE_THEIRS)
-        std::memcpy(&m.result[at], &m.theirs[at], NAME_LENGTH);
+    if (const unsigned char *from = taken_image(m, take))
+        std::memcpy(&m.result[at], &from[at], NAME_LENGTH);
     count_take(take, outcome);
     if (take == TAKE_CONFLICT || (m.list && take != TAKE_BASE))
         note(take, "room " + std::to_string(r) + (r >= ROOM_COUNT ? " (off the map)" : "") + ", name",
@@ -216,9 +227,9 @@ static void merge_monsters(const MergeImages &m, int r, MergeOutcome &outcome) {
         m.theirs[count_at] != m.base[count_at] || std::memcmp(theirs, base, MONSTER_UNIT_BYTES);
     bool agree = m.ours[count_at] == m.theirs[count_at] && !std::memcmp(ours, theirs, MONSTER_UNIT_BYTES);
     MergeTake take = merge_rule(ours_changed, theirs_changed, agree);
-    if (take == TAKE_THEIRS) {
-        std::memcpy(&m.result[at], theirs, MONSTER_UNIT_BYTES);
-        m.result[count_at] = m.theirs[count_at];
+    if (const unsigned char *from = taken_image(m, take)) {
+        std::memcpy(&m.result[at], &from[at], MONSTER_UNIT_BYTES);
+        m.result[count_at] = from[count_at];
     }
     count_take(take, outcome);
     if (take == TAKE_BASE || (take != TAKE_CONFLICT && !m.list))
@@ -268,9 +279,9 @@ static void merge_off_map(const MergeImages &m, MergeOutcome &outcome) {
 
 // Room by room, then what lies off the map.
 void merge_world_images(const unsigned char *base, const unsigned char *ours, const unsigned char *theirs,
-                        unsigned char *result, bool list, MergeOutcome &outcome) {
+                        unsigned char *result, bool list, MergeOutcome &outcome, ConflictSide side) {
     std::memcpy(result, ours, WORLD_FILE_SIZE);
-    MergeImages m{base, ours, theirs, result, list};
+    MergeImages m{base, ours, theirs, result, list, side};
     for (int r = 0; r < ROOM_COUNT; r++) {
         merge_name(m, r, outcome);
         merge_block(m, r, outcome);
@@ -290,9 +301,12 @@ static std::string file_value(const std::string &bytes) {
 
 // The whole file as one unit.
 void merge_whole_files(const std::string &base, const std::string &ours, const std::string &theirs,
-                       std::string &result, bool list, MergeOutcome &outcome) {
+                       std::string &result, bool list, MergeOutcome &outcome, ConflictSide side) {
     MergeTake take = merge_rule(ours != base, theirs != base, ours == theirs);
-    result = take == TAKE_THEIRS ? theirs : ours;
+    if (take == TAKE_CONFLICT)
+        result = side == CONFLICT_THEIRS ? theirs : side == CONFLICT_BASE ? base : ours;
+    else
+        result = take == TAKE_THEIRS ? theirs : ours;
     count_take(take, outcome);
     if (take == TAKE_CONFLICT || (list && take != TAKE_BASE))
         note(take, "the whole file (not a world file)", file_value(base), file_value(ours), file_value(theirs),

@@ -12,6 +12,12 @@
  * that one gives way to the other side's.
  *
  * A file that is not a world (names.rom, empty.rom) is one unit.
+ *
+ * The result always holds every unit that does not conflict; what a
+ * conflicting unit holds is the caller's choice: ours for git's merge (the
+ * file git then holds unmerged), one side for resolving it, the base for
+ * git's inner merge of two merge bases (so that a conflict there conflicts
+ * again in the merge it serves, rather than passing for a side's change).
  */
 #pragma once
 
@@ -35,6 +41,9 @@ MergeTake merge_unit(const unsigned char *base, const unsigned char *ours, const
 // there for its room: a side holding it gives way.
 MergeTake merge_neighbour(int base, int ours, int theirs, int visited);
 
+// What a conflicting unit of the result holds.
+enum ConflictSide { CONFLICT_OURS, CONFLICT_THEIRS, CONFLICT_BASE };
+
 // What merging three worlds came to.
 struct MergeOutcome {
     int conflicts = 0;          // units in conflict
@@ -43,15 +52,17 @@ struct MergeOutcome {
     std::string taken_lines;    // with `list`: every unit the result takes
 };
 
-// Merges the three 68810-byte images into `result` (ours where a unit
-// conflicts).  With `list`, taken_lines says what comes from which side.
+// Merges the three 68810-byte images into `result`, `side` where a unit
+// conflicts.  With `list`, taken_lines says what comes from which side.
 void merge_world_images(const unsigned char *base, const unsigned char *ours, const unsigned char *theirs,
-                        unsigned char *result, bool list, MergeOutcome &outcome);
+                        unsigned char *result, bool list, MergeOutcome &outcome,
+                        ConflictSide side = CONFLICT_OURS);
 
 // Merges three files of which at least one is no world, each file one
-// unit; the result is the side taken (ours on a conflict).
+// unit; the result is the side taken (`side` on a conflict).
 void merge_whole_files(const std::string &base, const std::string &ours, const std::string &theirs,
-                       std::string &result, bool list, MergeOutcome &outcome);
+                       std::string &result, bool list, MergeOutcome &outcome,
+                       ConflictSide side = CONFLICT_OURS);
 
 // The summary line of a merge's listing.
 std::string merge_summary(const MergeOutcome &outcome);

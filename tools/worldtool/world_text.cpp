@@ -2,9 +2,15 @@
  * The text form of a world file.  Every byte of the file shows somewhere,
  * so every change shows in a diff, and each line says what it is without
  * its neighbours: a room's block opens with "room N" at the start of a
- * line (git's hunk headers then name the room) and every other line of it
- * is indented.  Values are the bytes as stored, except the neighbours,
- * which show as the panel computed them (-1 rather than 255).
+ * line and every other line of it is indented.  Git heads a hunk with the
+ * last such line above the hunk's three lines of context, so each block
+ * opens with three lines that never change (where the room lies on the map,
+ * its location, the neighbours a visit gives it): a change anywhere in the
+ * room, its name included, is then headed by its own room.  Values are the
+ * bytes as stored, except the neighbours, which show as the panel computed
+ * them (-1 rather than 255), and the monsters, which show as the editor and
+ * `info` tell them (cells as clicked, frames as monsters.dat entries); that
+ * telling is one-to-one, so every byte of a record still shows.
  */
 #include "world_text.h"
 
@@ -19,12 +25,6 @@ enum {
     FIRST_USED_ENTRY = MONSTER_FIELDS,  // slot 1 of room 0
     END_USED_ENTRY = (ROOM_COUNT - 1) * MONSTER_ROOM_STRIDE + (MAX_MONSTERS + 1) * MONSTER_FIELDS,
     OFF_MAP_NAMES = (ROOM_SLOTS - ROOM_COUNT) * NAME_LENGTH,
-};
-
-static const char *const FIELD_NAMES[MONSTER_FIELDS] = {
-    "start_col",  "left_top_col",    "right_low_col",    "start_row",
-    "left_top_row", "right_low_row", "start_frame",      "last_left_frame",
-    "last_right_frame", "first_right_frame", "speed",    "start_direction",
 };
 
 // ---------------------------------------------------------------------------
@@ -86,10 +86,10 @@ static void append_cell(int32_t value, std::string &out) {
     out.append(digits, sizeof digits);
 }
 
-// One record's twelve fields by name.
-static void record_fields(const int32_t *record, std::string &out) {
-    for (int f = 0; f < MONSTER_FIELDS; f++)
-        appendf(out, " %s %d", FIELD_NAMES[f], (int)record[f]);
+// One record as info tells it: start cell, patrol, frames, direction, speed.
+static void record_line(const int32_t *record, std::string &out) {
+    out += ' ';
+    out += describe_monster(decode_monster(record));
     out += '\n';
 }
 
@@ -116,6 +116,10 @@ static bool record_unwritten(const int32_t *record) {
 static void room_text(int r, std::string &out) {
     const int32_t *block = &cell_table[r * ROOM_BLOCK];
     appendf(out, "room %d\n", r);
+    // The three lines that never change (see above).
+    appendf(out, "  map column %d, row %d\n", r % MAP_WIDTH, r / MAP_WIDTH);
+    appendf(out, "  ROM location %d\n", r * ROOM_BLOCK);
+    appendf(out, "  a visit sets RL %d RR %d RD %d RU %d\n", r - 1, r + 1, r + MAP_WIDTH, r - MAP_WIDTH);
     appendf(out, "  name \"%s\"\n", escape_name(&room_names[r * NAME_LENGTH]).c_str());
     appendf(out, "  background %d\n", (int)block[SLOT_BACKGROUND]);
     appendf(out, "  option %d\n", (int)block[SLOT_ROOM_OPTION]);
@@ -140,11 +144,11 @@ static void room_text(int r, std::string &out) {
         const int32_t *record = &monster_field(r, k, 0);
         if (k <= counted) {
             appendf(out, "  monster %d:", k);
-            record_fields(record, out);
+            record_line(record, out);
         } else if (!record_unwritten(record)) {
             // What a clear left behind shows again once the count reaches it.
             appendf(out, "  slot %d, not counted:", k);
-            record_fields(record, out);
+            record_line(record, out);
         }
     }
 }
@@ -179,20 +183,31 @@ std::string world_text() {
     return out;
 }
 
+// Dumps `n` of the bytes from `first` on, at most TEXT_DUMP_LIMIT of them,
+// the rest counted: a huge file must not make a huge text.
+static void dump_some(const unsigned char *bytes, size_t n, size_t first, size_t total, std::string &out) {
+    size_t shown = n < TEXT_DUMP_LIMIT ? n : (size_t)TEXT_DUMP_LIMIT;
+    dump_bytes(bytes, shown, first, out);
+    if (total > first + shown)
+        appendf(out, "%zu more bytes not shown\n", total - first - shown);
+}
+
 // The world and what follows it, or the dump of a file too short to be one.
-std::string file_text(const unsigned char *bytes, size_t n) {
+std::string file_text(const unsigned char *bytes, size_t n, size_t total) {
     std::string out;
+    if (total < n)
+        total = n;
     if (n < WORLD_FILE_SIZE) {
-        appendf(out, "not a world file: %zu bytes\n", n);
-        dump_bytes(bytes, n, 0, out);
+        appendf(out, "not a world file: %zu bytes\n", total);
+        dump_some(bytes, n, 0, total, out);
         return out;
     }
     decode_world(bytes);
     out = world_text();
-    if (n > WORLD_FILE_SIZE) {
+    if (total > WORLD_FILE_SIZE) {
         // The editor reads no further, but a diff should still see them.
-        appendf(out, "past the world: %zu bytes\n", n - WORLD_FILE_SIZE);
-        dump_bytes(bytes + WORLD_FILE_SIZE, n - WORLD_FILE_SIZE, WORLD_FILE_SIZE, out);
+        appendf(out, "past the world: %zu bytes\n", total - WORLD_FILE_SIZE);
+        dump_some(bytes + WORLD_FILE_SIZE, n - WORLD_FILE_SIZE, WORLD_FILE_SIZE, total, out);
     }
     return out;
 }

@@ -10,10 +10,15 @@
 #include <cstdint>
 #include <string>
 
-// The text of a file's bytes: the world (decoded by the editor's own
-// reader) when it holds at least a world file's length, then any bytes past
-// it as a dump; a shorter file as a dump alone.
-std::string file_text(const unsigned char *bytes, size_t n);
+// How many bytes of a file that is no world, or of what follows a world,
+// the text dumps; past them it says how many more there are.
+enum { TEXT_DUMP_LIMIT = 256 << 10 };
+
+// The text of a file's first `n` bytes, the file being `total` bytes long:
+// the world (decoded by the editor's own reader) when it holds at least a
+// world file's length, then the bytes past it as a dump; a shorter file as
+// a dump alone.  A dump shows TEXT_DUMP_LIMIT bytes at most.
+std::string file_text(const unsigned char *bytes, size_t n, size_t total);
 
 // The text of the world now in the tables: one block per room, then what
 // lies off the map.
