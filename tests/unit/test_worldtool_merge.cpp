@@ -1,9 +1,12 @@
 /*
  * worldtool merge: the rules as a table of base/ours/theirs cases on the
  * start-up world (cells, slots, names, monsters, the neighbours a visit
- * writes, the bytes off the map), files that are no world as one unit, and
- * the command as git runs it: the merge written into OURS, or OURS left
- * alone with one line per conflict, and --print writing nothing.
+ * writes, the bytes off the map), the partial merge as a table (every
+ * clean change of both sides, and ours, theirs or the base at each
+ * conflict), files that are no world as one unit, and the command as git
+ * runs it: the merge written into OURS, conflicts or not, one line per
+ * conflict, --inner writing the base at each conflict, --print writing
+ * nothing.
  */
 #include "support/worldtool_fixture.h"
 
@@ -195,6 +198,84 @@ TEST_F(WorldToolTest, NeighbourRule) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The partial merge: clean changes of both sides, a side at each conflict
+// ---------------------------------------------------------------------------
+
+struct PartialCase {
+    const char *what;
+    std::vector<Edit> ours, theirs;
+    // On top of the start-up world: what every side of the result holds
+    // (both sides' clean changes), then what each conflict holds per side.
+    std::vector<Edit> clean, at_ours, at_theirs;
+    int conflicts;
+};
+
+static const std::vector<PartialCase> &partial_cases() {
+    static const std::vector<PartialCase> cases = {
+        {"a cell in conflict beside clean cells, names, a monster unit and a background",
+         {{cell_at(12, 4, 3), {26}}, {cell_at(14, 0, 0), {30}}, {name_at(3), name("Hall")}},
+         {{cell_at(12, 4, 3), {99}}, {cell_at(14, 1, 0), {31}}, {name_at(10), name("Flooded Cellar")},
+          {count_at(9), {1}}, {record_at(9, 1), monster(6, 5, 2)}, {slot_at(7, SLOT_BACKGROUND), {12}}},
+         {{cell_at(14, 0, 0), {30}}, {name_at(3), name("Hall")}, {cell_at(14, 1, 0), {31}},
+          {name_at(10), name("Flooded Cellar")}, {count_at(9), {1}}, {record_at(9, 1), monster(6, 5, 2)},
+          {slot_at(7, SLOT_BACKGROUND), {12}}},
+         {{cell_at(12, 4, 3), {26}}}, {{cell_at(12, 4, 3), {99}}}, 1},
+        {"a name in conflict: its 32 bytes come whole from the side",
+         {{name_at(2), name("Hall")}, {cell_at(2, 0, 0), {40}}},
+         {{name_at(2), name("Cave")}, {cell_at(2, 1, 0), {41}}},
+         {{cell_at(2, 0, 0), {40}}, {cell_at(2, 1, 0), {41}}},
+         {{name_at(2), name("Hall")}}, {{name_at(2), name("Cave")}}, 1},
+        {"a monster unit in conflict: count and records come whole from the side",
+         {{count_at(8), {1}}, {record_at(8, 1), monster(4, 3, 3)}, {slot_at(8, SLOT_ROOM_OPTION), {2}}},
+         {{count_at(8), {2}}, {record_at(8, 1), monster(6, 5, 2)}, {record_at(8, 2), monster(7, 5, 1)},
+          {cell_at(8, 5, 5), {50}}},
+         {{slot_at(8, SLOT_ROOM_OPTION), {2}}, {cell_at(8, 5, 5), {50}}},
+         {{count_at(8), {1}}, {record_at(8, 1), monster(4, 3, 3)}},
+         {{count_at(8), {2}}, {record_at(8, 1), monster(6, 5, 2)}, {record_at(8, 2), monster(7, 5, 1)}}, 1},
+        {"a background and an off-map count in conflict beside a visit that gives way",
+         {{slot_at(4, SLOT_BACKGROUND), {5}}, {count_at(65), {1}}},
+         both(visit(20, 0), {{slot_at(4, SLOT_BACKGROUND), {7}}, {count_at(65), {2}}}),
+         visit(20, 0),
+         {{slot_at(4, SLOT_BACKGROUND), {5}}, {count_at(65), {1}}},
+         {{slot_at(4, SLOT_BACKGROUND), {7}}, {count_at(65), {2}}}, 2},
+        {"no conflict: every side's result is the one merge",
+         {{cell_at(3, 1, 1), {26}}}, {{cell_at(3, 2, 1), {99}}},
+         {{cell_at(3, 1, 1), {26}}, {cell_at(3, 2, 1), {99}}}, {}, {}, 0},
+    };
+    return cases;
+}
+
+TEST_F(WorldToolTest, PartialMergeKeepsCleanChangesAndASideAtEachConflict) {
+    const std::vector<unsigned char> base = world_bytes();
+    for (const PartialCase &c : partial_cases()) {
+        std::vector<unsigned char> ours = base, theirs = base;
+        apply(ours, c.ours);
+        apply(theirs, c.theirs);
+        const struct {
+            ConflictSide side;
+            const std::vector<Edit> *at_conflicts; // null: the base's bytes
+        } sides[] = {{CONFLICT_OURS, &c.at_ours}, {CONFLICT_THEIRS, &c.at_theirs}, {CONFLICT_BASE, nullptr}};
+        for (const auto &side : sides) {
+            SCOPED_TRACE(std::string(c.what) + ", side " + std::to_string(side.side));
+            std::vector<unsigned char> expected = base;
+            apply(expected, c.clean);
+            if (side.at_conflicts)
+                apply(expected, *side.at_conflicts);
+            std::vector<unsigned char> result(WORLD_FILE_SIZE);
+            MergeOutcome outcome;
+            merge_world_images(base.data(), ours.data(), theirs.data(), result.data(), false, outcome, side.side);
+            EXPECT_EQ(outcome.conflicts, c.conflicts);
+            for (int at = 0; at < WORLD_FILE_SIZE; at++)
+                if (result[at] != expected[at]) {
+                    ADD_FAILURE() << "first difference at offset " << at << ": " << (int)result[at] << " not "
+                                  << (int)expected[at];
+                    break;
+                }
+        }
+    }
+}
+
 TEST_F(WorldToolTest, FilesThatAreNoWorldMergeWhole) {
     const std::string a = "Unnamed Room                    ", b = "Hall                            ",
                       c = "Cave                            ";
@@ -212,6 +293,11 @@ TEST_F(WorldToolTest, FilesThatAreNoWorldMergeWhole) {
         merge_whole_files(k.base, k.ours, k.theirs, result, false, outcome);
         EXPECT_EQ(result, k.result);
         EXPECT_EQ(outcome.conflicts, k.conflicts);
+        // A conflict's side is the caller's; a clean merge is the same on every side.
+        merge_whole_files(k.base, k.ours, k.theirs, result, false, outcome, CONFLICT_THEIRS);
+        EXPECT_EQ(result, k.conflicts ? k.theirs : k.result);
+        merge_whole_files(k.base, k.ours, k.theirs, result, false, outcome, CONFLICT_BASE);
+        EXPECT_EQ(result, k.conflicts ? k.base : k.result);
     }
     std::string result;
     MergeOutcome outcome;
@@ -250,15 +336,38 @@ TEST_F(WorldToolTest, CleanMergeIsWrittenIntoOurs) {
     EXPECT_EQ(entries_of("."), files); // no temporary left beside it
 }
 
-TEST_F(WorldToolTest, ConflictLeavesOursAndNamesEachUnit) {
-    write_sides({{cell_at(12, 4, 3), {26}}, {cell_at(3, 0, 0), {30}}, {slot_at(12, SLOT_ROOM_OPTION), {2}}},
-                {{cell_at(12, 4, 3), {99}}, {cell_at(5, 0, 0), {31}}, {slot_at(12, SLOT_ROOM_OPTION), {4}}});
-    std::vector<unsigned char> ours = read_file("ours.rom");
-    ToolRun run = run_worldtool({"merge", "base.rom", "ours.rom", "theirs.rom"});
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "room 12, cell 4,3: base 0, ours 26, theirs 99\n"
-                       "room 12, option: base 0, ours 2, theirs 4\n");
-    EXPECT_TRUE(read_file("ours.rom") == ours);
+TEST_F(WorldToolTest, ConflictWritesBothSidesCleanChangesAndOursAtEach) {
+    const std::vector<Edit> ours = {{cell_at(12, 4, 3), {26}}, {cell_at(3, 0, 0), {30}},
+                                    {slot_at(12, SLOT_ROOM_OPTION), {2}}};
+    const std::vector<Edit> theirs = {{cell_at(12, 4, 3), {99}}, {cell_at(5, 0, 0), {31}},
+                                      {slot_at(12, SLOT_ROOM_OPTION), {4}}, {name_at(10), name("Flooded Cellar")}};
+    struct {
+        const char *mode; // "" for git's driver
+        int status;
+        const char *out;
+        std::vector<Edit> at_conflicts; // on top of both sides' clean changes
+    } cases[] = {
+        {"", 1,
+         "room 12, cell 4,3: base 0, ours 26, theirs 99\n"
+         "room 12, option: base 0, ours 2, theirs 4\n",
+         {{cell_at(12, 4, 3), {26}}, {slot_at(12, SLOT_ROOM_OPTION), {2}}}},
+        {"--inner", 0, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        write_sides(ours, theirs);
+        std::vector<unsigned char> expected = read_file("base.rom");
+        apply(expected, {{cell_at(3, 0, 0), {30}}, {cell_at(5, 0, 0), {31}}, {name_at(10), name("Flooded Cellar")}});
+        apply(expected, c.at_conflicts);
+        std::vector<std::string> files = entries_of(".");
+        ToolRun run = *c.mode ? run_worldtool({"merge", c.mode, "base.rom", "ours.rom", "theirs.rom"})
+                              : run_worldtool({"merge", "base.rom", "ours.rom", "theirs.rom"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(read_file("ours.rom") == expected);
+        EXPECT_EQ(entries_of("."), files);
+    }
 }
 
 TEST_F(WorldToolTest, PrintListsEachSideAndWritesNothing) {
@@ -301,6 +410,10 @@ TEST_F(WorldToolTest, MergeOfFilesThatAreNoWorld) {
     EXPECT_EQ(run.out.rfind("the whole file (not a world file): base 0 bytes \"\", ours 68810 bytes \"", 0), 0u)
         << run.out;
     EXPECT_TRUE(read_file("ours") == ours);
+    // The inner merge of two merge bases: the (empty) base at the conflict.
+    run = run_worldtool({"merge", "--inner", "base", "ours", "theirs"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file("ours").empty());
 }
 
 TEST_F(WorldToolTest, MergeTrouble) {
@@ -316,10 +429,18 @@ TEST_F(WorldToolTest, MergeTrouble) {
         {{"merge", "base.rom", ".", "theirs.rom"}, 2, "worldtool: .: is a folder, not a world file\n"},
         {{"merge", "--print", "--print", "base.rom", "ours.rom", "theirs.rom"}, 2,
          "worldtool merge: --print given twice\n"},
+        {{"merge", "--print", "--inner", "base.rom", "ours.rom", "theirs.rom"}, 2,
+         "worldtool merge: --print and --inner exclude each other\n"},
+        {{"resolve", "ours.rom"}, 2, "worldtool resolve: needs one of --ours, --theirs, --list\n"},
+        {{"resolve", "--ours", "--theirs", "ours.rom"}, 2,
+         "worldtool resolve: needs one of --ours, --theirs, --list\n"},
+        {{"resolve", "--ours"}, 2, "worldtool resolve: needs a world file\n"},
     };
+    std::vector<unsigned char> ours = read_file("ours.rom");
     for (const auto &c : cases) {
         ToolRun run = run_worldtool(c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err.substr(0, std::strlen(c.err)), c.err);
+        EXPECT_TRUE(read_file("ours.rom") == ours);
     }
 }

@@ -8,8 +8,11 @@
 
 #include "world/world.h"
 #include "world/world_file.h"
+#include "worldtool/world_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unistd.h>
 #include <functional>
 #include <sstream>
 
@@ -41,6 +44,9 @@ TEST_F(WorldToolTest, TextOfAFixtureRoom) {
     for (int col = 0; col < ROOM_COLS; col++)
         row15 += "  26";
     std::string block = "room 10\n"
+                        "  map column 1, row 1\n"
+                        "  ROM location 10000\n"
+                        "  a visit sets RL 9 RR 11 RD 19 RU 1\n"
                         "  name \"Cave of \\\"Tests\\\"\\x01 back\\\\slash    \\x00\"\n"
                         "  background 5\n"
                         "  option 3\n"
@@ -51,15 +57,15 @@ TEST_F(WorldToolTest, TextOfAFixtureRoom) {
                         "  row  0:  17   0   0";
     EXPECT_NE(text.find(block), std::string::npos) << text.substr(text.find("room 10\n"), 400);
     EXPECT_NE(text.find(row15 + "\n  monsters 1\n"
-                        "  monster 1: start_col 10 left_top_col 6 right_low_col 21 start_row 5 left_top_row 5 "
-                        "right_low_row 5 start_frame 1 last_left_frame 2 last_right_frame 3 first_right_frame 4 "
-                        "speed 3 start_direction 1\n"
-                        "  slot 2, not counted: start_col 25 left_top_col 26 right_low_col 26 start_row 7 "
-                        "left_top_row 1 right_low_row 13 start_frame 11 last_left_frame 12 last_right_frame 13 "
-                        "first_right_frame 14 speed 6 start_direction 0\n"
+                        // As info tells them: cells as clicked, frames as entries.
+                        "  monster 1: start (10,6), row patrol, columns 5..20, frames 0 1 2 3, direction left, "
+                        "speed 3\n"
+                        "  slot 2, not counted: start (25,8), column patrol, rows 2..14, frames 10 11 12 13, "
+                        "direction right, speed 6\n"
                         "room 11\n"),
               std::string::npos);
-    EXPECT_NE(text.find("room 0\n  name \"Unnamed Room                    \"\n  background 0\n  option 0\n"
+    EXPECT_NE(text.find("room 0\n  map column 0, row 0\n  ROM location 0\n  a visit sets RL -1 RR 1 RD 9 RU -9\n"
+                        "  name \"Unnamed Room                    \"\n  background 0\n  option 0\n"
                         "  neighbours RL -1 RR 1 RD 9 RU -9\n"),
               std::string::npos);
     EXPECT_EQ(text.rfind("world file, 68810 bytes\nroom 0\n", 0), 0u);
@@ -69,7 +75,7 @@ TEST_F(WorldToolTest, TextOfAFixtureRoom) {
                         "  monster entries 0..11: 251*12\n"
                         "  monster entries 5772..6499: 251*728\n"),
               std::string::npos);
-    EXPECT_EQ(lines_of(text).size(), 1u + 60 * 24 + 4 + 5); // rooms, the fixture's extra lines, off the map
+    EXPECT_EQ(lines_of(text).size(), 1u + 60 * 27 + 4 + 5); // rooms, the fixture's extra lines, off the map
 }
 
 TEST_F(WorldToolTest, OneChangeChangesOneLine) {
@@ -107,6 +113,38 @@ TEST_F(WorldToolTest, OneChangeChangesOneLine) {
     }
 }
 
+TEST_F(WorldToolTest, EveryMonsterFieldShowsInItsLine) {
+    // The line tells the record as cells and frames, and no two records
+    // share a line: each field changed alone changes it.
+    build_fixture_world();
+    const std::vector<unsigned char> start = world_bytes();
+    decode_world(start.data());
+    save_tables_as("a.rom");
+    auto monster_line = [](const std::string &text) {
+        size_t at = text.find("room 10\n");
+        at = text.find("  monster 1:", at);
+        return text.substr(at, text.find('\n', at) - at);
+    };
+    const std::string before = monster_line(text_of("a.rom"));
+    EXPECT_EQ(before, "  monster 1: start (10,6), row patrol, columns 5..20, frames 0 1 2 3, direction left, speed 3");
+    std::vector<std::string> seen = {before};
+    for (int f = 0; f < MONSTER_FIELDS; f++) {
+        SCOPED_TRACE(f);
+        decode_world(start.data());
+        monster_field(FIXTURE_ROOM, 1, f) += 1;
+        save_tables_as("b.rom");
+        std::string line = monster_line(text_of("b.rom"));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), line), 0) << line;
+        seen.push_back(line);
+    }
+    // A record in the top row (rows stored as 255) shows the row clicked.
+    decode_world(start.data());
+    place_monster(FIXTURE_ROOM, 1, 3, 0, 1, 0, 9, 0, {5, 6, 7, 8}, 2, 0);
+    save_tables_as("c.rom");
+    EXPECT_EQ(monster_line(text_of("c.rom")),
+              "  monster 1: start (3,0), row patrol, columns 1..9, frames 5 6 7 8, direction right, speed 2");
+}
+
 TEST_F(WorldToolTest, TextOfFilesThatAreNoWorld) {
     const char name[] = "Unnamed Room                    ";
     ASSERT_TRUE(write_file("names.rom", std::vector<unsigned char>(name, name + 32)));
@@ -127,6 +165,19 @@ TEST_F(WorldToolTest, TextOfFilesThatAreNoWorld) {
     EXPECT_EQ(text.rfind("world file, 68810 bytes\n", 0), 0u);
     const std::string tail = "past the world: 1 bytes\n00010cca  78";
     EXPECT_NE(text.find("  monster entries 5772..6499: 251*728\n" + tail), std::string::npos);
+
+    // However large the file, the text ends with status 0 and a count of
+    // what it did not dump (a sparse file: no disk is spent on it).
+    const long huge = 100L << 20;
+    ASSERT_TRUE(write_file("huge.rom", world_bytes()));
+    ASSERT_EQ(truncate("huge.rom", huge), 0);
+    text = text_of("huge.rom");
+    EXPECT_EQ(text.rfind("world file, 68810 bytes\n", 0), 0u);
+    EXPECT_NE(text.find("past the world: " + std::to_string(huge - WORLD_FILE_SIZE) + " bytes\n00010cca  00"),
+              std::string::npos);
+    const std::string rest = std::to_string(huge - WORLD_FILE_SIZE - TEXT_DUMP_LIMIT) + " more bytes not shown\n";
+    EXPECT_EQ(text.substr(text.size() - rest.size()), rest);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 60 * 27 + 5 + 1 + TEXT_DUMP_LIMIT / 16 + 1);
 
     ToolRun run = run_worldtool({"text", "missing.rom"});
     EXPECT_EQ(run.status, 2);

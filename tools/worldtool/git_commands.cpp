@@ -64,7 +64,8 @@ const char *const TEXT_HELP =
     "shows, as compact runs (251*728).  An unchanged room prints the same\n"
     "lines, so a diff shows the rooms, rows and fields that changed.  A file\n"
     "that is no world (names.rom, empty.rom) prints as a hex and text dump,\n"
-    "of its first 262144 bytes at most, with status 0 whatever its size.\n";
+    "and so do bytes past a world's 68810, the first 262144 of them: status\n"
+    "0 whatever the file's size.\n";
 
 const char *const MERGE_HELP =
     "usage: worldtool merge [--print | --inner] BASE OURS THEIRS\n"
