@@ -70,12 +70,15 @@ TEST_F(WorldToolTest, TextOfAFixtureRoom) {
               std::string::npos);
     EXPECT_EQ(text.rfind("world file, 68810 bytes\nroom 0\n", 0), 0u);
     EXPECT_NE(text.find("\noff the map\n"
+                        "  rooms 60..69: names and counts no room on the map shows\n"
+                        "  monster entries 0..11: before room 0's slot 1\n"
+                        "  monster entries 5772..6499: past room 59's slot 8\n"
                         "  names 60..69: 0*320\n"
                         "  counts 60..69: 0*10\n"
                         "  monster entries 0..11: 251*12\n"
                         "  monster entries 5772..6499: 251*728\n"),
               std::string::npos);
-    EXPECT_EQ(lines_of(text).size(), 1u + 60 * 27 + 4 + 5); // rooms, the fixture's extra lines, off the map
+    EXPECT_EQ(lines_of(text).size(), 1u + 60 * 27 + 4 + 8); // rooms, the fixture's extra lines, off the map
 }
 
 TEST_F(WorldToolTest, OneChangeChangesOneLine) {
@@ -177,7 +180,7 @@ TEST_F(WorldToolTest, TextOfFilesThatAreNoWorld) {
               std::string::npos);
     const std::string rest = std::to_string(huge - WORLD_FILE_SIZE - TEXT_DUMP_LIMIT) + " more bytes not shown\n";
     EXPECT_EQ(text.substr(text.size() - rest.size()), rest);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 60 * 27 + 5 + 1 + TEXT_DUMP_LIMIT / 16 + 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 60 * 27 + 8 + 1 + TEXT_DUMP_LIMIT / 16 + 1);
 
     ToolRun run = run_worldtool({"text", "missing.rom"});
     EXPECT_EQ(run.status, 2);

@@ -159,6 +159,11 @@ static void off_map_text(std::string &out) {
     for (int i = 0; i < OFF_MAP_NAMES; i++)
         names[i] = room_names[ROOM_COUNT * NAME_LENGTH + i];
     out += "off the map\n";
+    // Three lines that never change, as at the top of a room.
+    appendf(out, "  rooms %d..%d: names and counts no room on the map shows\n", (int)ROOM_COUNT, ROOM_SLOTS - 1);
+    appendf(out, "  monster entries 0..%d: before room 0's slot 1\n", FIRST_USED_ENTRY - 1);
+    appendf(out, "  monster entries %d..%d: past room %d's slot %d\n", (int)END_USED_ENTRY,
+            WORLD_MONSTERS_STORED - 1, ROOM_COUNT - 1, (int)MAX_MONSTERS);
     appendf(out, "  names %d..%d: %s\n", (int)ROOM_COUNT, ROOM_SLOTS - 1,
             compact_values(names, OFF_MAP_NAMES).c_str());
     appendf(out, "  counts %d..%d: %s\n", (int)ROOM_COUNT, ROOM_SLOTS - 1,
