@@ -8,7 +8,7 @@
  * outside is seen soon: it is thrown from here, out of whatever wait is
  * sleeping.
  */
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <poll.h>
 

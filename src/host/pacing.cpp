@@ -154,6 +154,8 @@ static int take_until(int64_t t) {
     return n;
 }
 
+void pacing_look() { look(); }
+
 int pacing_came_by_now() { return take_until(pacing_editor_now()); }
 
 void pacing_next_input() {

@@ -76,6 +76,10 @@ void pacing_arrived(bool wakes);
 // inputs (the oldest first) the host takes in at its end.
 int pacing_wait(int wait_ms);
 
+// Files the input that has come by now, without waiting (the platform's
+// look): a wait on the user looks before it takes what came.
+void pacing_look();
+
 // How many filed inputs came by the editor's time now (for a flush of the
 // keys).
 int pacing_came_by_now();

@@ -10,7 +10,7 @@
  * file (host_last_words) and ends with its status.
  */
 #include "exit_status.h"
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,13 +1,10 @@
 /*
  * The window host: the platform layer on a Linux desktop, through SDL2 (the
- * files it is made of are listed in window_host.h).  This file starts and
- * ends it, owns the window (its size and full screen) and its title, and
- * runs the waits.
+ * files it is made of are listed in window_parts.h).  This file starts and
+ * ends it, sets the window's title, and runs the waits.
  *
- * The window can be resized, maximised or made full screen (F11): the
- * picture is drawn at the largest whole scale that fits, centred, with a
- * black border, and the pointer is mapped from the picture's corner, so a
- * cell is the same cell at every size.
+ * The window can be resized, maximised or made full screen (F11):
+ * window_size.cpp fits the picture to it.
  *
  * Allegro still does everything the editor draws with (datafiles, memory
  * bitmaps, blits, the font), started without a system driver, so it opens
@@ -22,7 +19,7 @@
 #include "pacing.h"
 #include "pointer.h"
 #include "pointer_latch.h"
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <SDL_syswm.h>
 
@@ -31,11 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 
-BITMAP *editor_screen = nullptr;
-WindowHost window_host;
-
 enum {
-    YIELD_MS = 1,        // a question loop's look at the keys
     TITLE_MAX = 256,     // the longest title shown, with its end
     FEWEST_BYTES = 2,    // a pixel of the window: 2 or 4 bytes
     MOST_BYTES = 4,
@@ -181,53 +174,8 @@ void host_close_display() {
 }
 
 // ---------------------------------------------------------------------------
-// The window
+// The title
 // ---------------------------------------------------------------------------
-
-// A new size: the fit, the X image made again at it (SDL's surface follows
-// by itself), the pointer's mapping and the next present.
-void window_resized() {
-    WindowHost &w = window_host;
-    if (!w.window)
-        return;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w.window, &width, &height);
-    // On X11 the window's own size: SDL gives full screen's size as soon
-    // as it is asked for, before (or, with no window manager to grant it,
-    // without) the window taking it.
-    XWindowAttributes a;
-    if (w.x_display && w.x_window && XGetWindowAttributes(w.x_display, w.x_window, &a)) {
-        width = a.width;
-        height = a.height;
-    }
-    PictureFit fit = fit_picture(width, height);
-    if (width == w.window_w && height == w.window_h && fit.scale == w.scale)
-        return;
-    bool own_image = x_image_in_use();
-    w.window_w = width;
-    w.window_h = height;
-    w.scale = fit.scale;
-    w.picture_x = fit.x;
-    w.picture_y = fit.y;
-    if (own_image) {
-        x_image_close();
-        x_image_open();
-    }
-    latch_set_picture_place(w.scale, w.picture_x, w.picture_y);
-    present_window_changed();
-}
-
-// The desktop's own resolution, no mode change; the size events that follow
-// place the picture.
-void toggle_full_screen() {
-    WindowHost &w = window_host;
-    if (!w.window)
-        return;
-    bool full = !w.full_screen;
-    if (SDL_SetWindowFullscreen(w.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        w.full_screen = full;
-    window_resized();
-}
 
 // Only a change reaches the display.
 void host_set_title(const char *title) {
@@ -251,15 +199,5 @@ void host_rest(int ms) {
         present_picture();
     take_in_oldest(pacing_wait(ms));
     host_sample_pointer();
-    end_if_asked();
-}
-
-// As host_rest, without the sample: a question loop watches keys only.
-void host_yield() {
-    if (!window_host.window)
-        return;
-    if (pacing_present_due(YIELD_MS))
-        present_picture();
-    take_in_oldest(pacing_wait(YIELD_MS));
     end_if_asked();
 }

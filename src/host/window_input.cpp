@@ -20,7 +20,7 @@
 #include "pacing.h"
 #include "pointer_latch.h"
 #include "quick_presses.h"
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <SDL_syswm.h>
 
@@ -31,6 +31,7 @@ enum {
     KEY_BUFFER_MAX = 64,   // keys typed ahead of the reads, as Allegro kept
     FIRST_TYPED = 32,      // the characters a name takes: printable ASCII
     LAST_TYPED = 126,
+    YIELD_MS = 1,          // a question loop's look at the keys
 };
 
 // A key in the buffer, numbered in the order keys went down and up.
@@ -305,7 +306,7 @@ int host_key_in_combination(int scancode) {
 int host_readkey() {
     end_if_asked();
     present_picture();
-    look_for_input();
+    pacing_look();
     // The keys typed by now first, then the input that comes, in order.
     take_in_oldest(pacing_came_by_now());
     while (input.key_buffer.empty()) {
@@ -363,3 +364,17 @@ void host_drop_keys_before_release() {
 // The window's close button, until cleared.
 bool host_close_requested() { return input.close_request; }
 void host_clear_close_request() { input.close_request = false; }
+
+// ---------------------------------------------------------------------------
+// The question loops' wait
+// ---------------------------------------------------------------------------
+
+// As host_rest, without the sample: a question loop watches keys only.
+void host_yield() {
+    if (!window_host.window)
+        return;
+    if (pacing_present_due(YIELD_MS))
+        present_picture();
+    take_in_oldest(pacing_wait(YIELD_MS));
+    end_if_asked();
+}

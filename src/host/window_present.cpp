@@ -16,7 +16,7 @@
  * of many threads costing far more than the editor.
  */
 #include "pacing.h"
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <cstring>
 

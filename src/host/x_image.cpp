@@ -10,7 +10,7 @@
  * window surface is used.  It is made again when the window takes a new
  * size.
  */
-#include "window_host.h"
+#include "window_parts.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>

@@ -13,6 +13,7 @@
 #include "output.h"
 #include "render.h"
 #include "tiled_commands.h"
+#include "tool_datafiles.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world_input.h"
@@ -230,19 +231,6 @@ static int usage_error(const std::string &command, const std::string &what, cons
 static int trouble(const std::string &what, std::string &err) {
     err += "worldtool: " + what + "\n";
     return EXIT_TROUBLE;
-}
-
-// Starts the library and loads the tile and monster datafiles from `dir`.
-bool load_tool_datafiles(const std::string &dir, std::string &err) {
-    if (!start_datafile_library()) {
-        err = "cannot start Allegro";
-        return false;
-    }
-    err = load_datafiles(dir, NEED_TILES | NEED_MONSTERS);
-    // Run in a folder without datafiles: the user most likely forgot --data.
-    if (!err.empty() && dir.empty() && datafile_missing(dir, NEED_TILES | NEED_MONSTERS))
-        err += " (no datafiles in this folder: name their folder with --data DIR)";
-    return err.empty();
 }
 
 // The files `path` stands for: the name itself and, if it is a link, the

@@ -11,6 +11,7 @@
 #include "tiled_export.h"
 #include "tiled_format.h"
 #include "tiled_import.h"
+#include "tool_datafiles.h"
 #include "world/file_io.h"
 #include "world/world.h"
 #include "world/world_file.h"

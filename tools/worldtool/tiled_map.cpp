@@ -181,25 +181,3 @@ std::string tiled_quoted(const std::string &text) {
     }
     return out;
 }
-
-// ---------------------------------------------------------------------------
-// Either format
-// ---------------------------------------------------------------------------
-
-// A map file of either format.
-bool read_tiled_map(const std::string &path, MapDoc &doc, std::vector<std::string> &inputs, std::string &err) {
-    std::string text, fault;
-    if (!read_tiled_text(path, text, fault)) {
-        err = path + ": " + fault;
-        return false;
-    }
-    inputs.push_back(path);
-    doc.path = path;
-    size_t start = text.find_first_not_of(" \t\r\n");
-    bool json = start != std::string::npos && text[start] == '{';
-    if (!(json ? read_json_map(text, doc, inputs, fault) : read_tmx_map(text, doc, inputs, fault))) {
-        err = path + ": " + fault;
-        return false;
-    }
-    return true;
-}

@@ -128,10 +128,6 @@ bool tiled_real_text(const std::string &text, double &value);
 // as it is, other bytes as \xNN, cut to TILED_QUOTED_MAX characters.
 std::string tiled_quoted(const std::string &text);
 
-// A map file of either format into `doc`; false with `err` naming the file
-// and the fault.  Every file read is added to `inputs`.
-bool read_tiled_map(const std::string &path, MapDoc &doc, std::vector<std::string> &inputs, std::string &err);
-
 // The text of a TMX map, or of a JSON one, into `doc`; false with `fault`.
 bool read_tmx_map(const std::string &text, MapDoc &doc, std::vector<std::string> &inputs, std::string &fault);
 bool read_json_map(const std::string &text, MapDoc &doc, std::vector<std::string> &inputs, std::string &fault);

@@ -19,8 +19,3 @@ enum { EXIT_DONE = 0, EXIT_FOUND = 1, EXIT_TROUBLE = 2 };
 // Runs the tool with argv[1..argc-1]; what it prints goes to `out` (the
 // standard output) and `err` (the standard error).
 int worldtool_run(int argc, const char *const *argv, std::string &out, std::string &err);
-
-// Starts the library and loads qordata.dat and monsters.dat from `dir` ("":
-// the current folder).  False with the one-line fault in `err`, which says
-// to use --data when the current folder holds no datafiles.
-bool load_tool_datafiles(const std::string &dir, std::string &err);

@@ -1,11 +1,14 @@
 /*
  * What the files of the window host share (none of it is seen outside
- * src/host; the editor sees only host.h).
+ * src/host; the editor sees only host.h): the window itself, and each
+ * file's functions the others call.  window_parts.cpp holds the window's
+ * record, so that every file can read it without depending on the file
+ * that starts them all.
  *
  * The window host is the platform layer on a Linux desktop, through SDL2,
  * in files of one concern each:
- *   window_host.cpp    starting and ending, the window (its size, full
- *                      screen), its title, the waits
+ *   window_host.cpp    starting and ending, its title, the waits
+ *   window_size.cpp    the window's size and full screen: the picture's fit
  *   window_present.cpp the palette record and presenting the picture
  *   x_image.cpp        on X11, the image in shared memory presented from
  *   window_input.cpp   input events as they come and as the editor takes
@@ -44,7 +47,7 @@ struct WindowHost {
 extern WindowHost window_host;
 
 // ---------------------------------------------------------------------------
-// The window (window_host.cpp)
+// The window's size (window_size.cpp)
 // ---------------------------------------------------------------------------
 
 // The window took a new size (resized, maximised, full screen): the picture
@@ -104,6 +107,7 @@ void file_event(const SDL_Event &e);
 void file_queued_events();
 // Takes in the oldest `n` inputs that came.
 void take_in_oldest(int n);
+// host_yield is here too: a question loop's wait is a look at the keys.
 
 // ---------------------------------------------------------------------------
 // Waiting for the display (display_wait.cpp)

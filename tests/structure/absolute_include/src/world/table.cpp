@@ -1,0 +1,1 @@
+#include "/usr/include/stdio.h"

@@ -1,0 +1,2 @@
+#include "low.h"
+int low_value() { return 1; }

@@ -1,0 +1,3 @@
+#include "editor/base/low.h"
+#include <cstdio>
+int high_value() { return low_value() + 1; }

@@ -1,0 +1,2 @@
+#define HEADER "table.h"
+#include HEADER
