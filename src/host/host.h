@@ -82,6 +82,12 @@ extern int pointer_y;
 // last sample.  host_buttons counts the buttons only there.
 bool host_pointer_over_room();
 
+// Where the room view's top-left corner is in the picture: (0, 0), unless
+// the editor shows the room elsewhere (the room in context).  From the next
+// sample on, the pointer cell, host_pointer_over_room and host_buttons are
+// taken from there; pointer_x and pointer_y stay picture pixels.
+void host_set_room_place(int x, int y);
+
 // The latched buttons wherever the pointer is on the picture (bit 0 left,
 // bit 1 right, bit 2 middle), for clicks on the strips.  Sampled with the
 // pointer.
@@ -195,3 +201,8 @@ const RGB *host_palette();
 
 // Brings the display up to date with editor_screen and the palette record.
 void host_present();
+
+// The picture the display shows: editor_screen, or while `picture` is not
+// null that one instead, editor_screen still drawn out of sight (the room in
+// context).  null gives editor_screen back; shown at the next present.
+void host_show_picture(BITMAP *picture);

@@ -27,6 +27,7 @@ struct PointerLatch {
     int latched_buttons = 0;
     bool over_room = true;
     int wheel_notches = 0;     // towards the user, since the last take
+    int room_x = 0, room_y = 0; // the room view's place in the picture
 };
 static PointerLatch latch;
 
@@ -104,7 +105,7 @@ bool latch_sample() {
     // From the picture's corner, wherever the window puts it.
     x -= l.picture_x;
     y -= l.picture_y;
-    PointerCell p = pointer_cell(x, y, l.scale);
+    PointerCell p = pointer_cell(x - l.room_x * l.scale, y - l.room_y * l.scale, l.scale);
     cursor_col = p.col;
     cursor_row = p.row;
     pointer_x = picture_pixel(x);
@@ -153,6 +154,20 @@ int host_take_wheel() {
     int notches = latch.wheel_notches;
     latch.wheel_notches = 0;
     return notches;
+}
+
+// The same pointer is now over another cell: the next sample maps it afresh.
+void host_set_room_place(int x, int y) {
+    if (latch.room_x == x && latch.room_y == y)
+        return;
+    latch.room_x = x;
+    latch.room_y = y;
+    latch.seen_x = latch.seen_y = latch.seen_buttons = -1;
+}
+
+void latch_room_place(int *x, int *y) {
+    *x = latch.room_x;
+    *y = latch.room_y;
 }
 
 // The editor's own cell: it holds until a sample takes in a change.

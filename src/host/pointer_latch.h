@@ -42,6 +42,9 @@ int latch_reported_buttons();
 // The wheel turned `notches` (positive towards the user).
 void latch_report_wheel(int notches);
 
+// The room view's place in the picture (host_set_room_place).
+void latch_room_place(int *x, int *y);
+
 // A sample: takes in what the mouse reported, if it differs from what the
 // last sample saw.  Whether it did (the pointer cell and buttons are new).
 bool latch_sample();

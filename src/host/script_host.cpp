@@ -42,6 +42,7 @@ struct ScriptHost {
     std::string title;
     std::vector<std::string> titles;
     bool system_cursor_shown = false;
+    BITMAP *shown_instead = nullptr; // host_show_picture
 
     bool key_down[KEY_MAX] = {};
     bool key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
@@ -189,8 +190,9 @@ static void release_tapped_keys() {
 void script_pointer(int col, int row) {
     // The middle of the cell the editor will see, so that a position past
     // the room's edge still means its edge cell and never a strip.
-    int c = clamp_cell(col, VIEW_COLS), r = clamp_cell(row, VIEW_ROWS);
-    latch_report_position(c * CELL_PIXELS + CELL_PIXELS / 2, r * CELL_PIXELS + CELL_PIXELS / 2);
+    int c = clamp_cell(col, VIEW_COLS), r = clamp_cell(row, VIEW_ROWS), x, y;
+    latch_room_place(&x, &y);
+    latch_report_position(x + c * CELL_PIXELS + CELL_PIXELS / 2, y + r * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
 // A position in picture pixels: the latch finds its cell, and whether it is
@@ -423,12 +425,17 @@ void script_arrive(int64_t at_us, std::function<void()> input) {
 
 int64_t script_editor_clock_us() { return pacing_editor_now(); }
 
+void host_show_picture(BITMAP *picture) { script.shown_instead = picture; }
+
+BITMAP *script_shown_picture() { return script.shown_instead ? script.shown_instead : editor_screen; }
+
 // A paced present: whether it shows anything new, a pixel of another
 // index or an entry in view of another colour, as the window would.
 static bool paced_present() {
     std::vector<unsigned char> now;
-    for (int y = 0; editor_screen && y < PICTURE_H; y++)
-        now.insert(now.end(), editor_screen->line[y], editor_screen->line[y] + PICTURE_W);
+    BITMAP *shown = script_shown_picture();
+    for (int y = 0; shown && y < PICTURE_H; y++)
+        now.insert(now.end(), shown->line[y], shown->line[y] + PICTURE_W);
     bool showed = now != script.presented_screen;
     for (size_t i = 0; !showed && i < now.size(); i++) {
         const RGB &a = script.palette_record[now[i]], &b = script.presented_palette[now[i]];

@@ -50,6 +50,10 @@ void script_tap_key(int scancode);
 // the editor's next sample point.
 void script_pointer(int col, int row);
 void script_buttons(int buttons);
+// What a present would show: editor_screen, or the picture host_show_picture
+// named instead.
+BITMAP *script_shown_picture();
+
 // The mouse reports a position in picture pixels, anywhere on the picture
 // (the strips, the panel) or off it; the cell is the room cell nearest to
 // it, and the buttons count over the room view only, as in the window.

@@ -54,8 +54,16 @@ struct WindowPresent {
     // presented since the last update.
     SDL_Rect unsent[MAX_BANDS] = {};
     int unsent_count = 0;
+
+    // The picture shown instead of editor_screen (host_show_picture), or null.
+    BITMAP *instead = nullptr;
 };
 static WindowPresent present;
+
+// What the display shows: editor_screen, or the picture named instead.
+static BITMAP *picture_shown() { return present.instead ? present.instead : editor_screen; }
+
+void host_show_picture(BITMAP *picture) { present.instead = picture; }
 
 // ---------------------------------------------------------------------------
 // Opening and closing
@@ -189,7 +197,7 @@ static void blank(const Frame &frame) {
 // picture's place in the window, and remembers them as shown.
 static void convert_row(const Frame &frame, int y, int x0, int x1) {
     int bytes = frame.bytes, scale = window_host.scale;
-    const unsigned char *in = editor_screen->line[y];
+    const unsigned char *in = picture_shown()->line[y];
     uint8_t *first = frame.pixels + (size_t)(window_host.picture_y + y * scale) * frame.pitch +
                      (size_t)window_host.picture_x * bytes;
     if (bytes == 4) {
@@ -284,7 +292,7 @@ static bool row_recoloured(int y) {
 // since the last present and those of a recoloured entry.  False when there
 // are none.
 static bool row_span(int y, int *left, int *right) {
-    const unsigned char *now = editor_screen->line[y], *was = present.shown->line[y];
+    const unsigned char *now = picture_shown()->line[y], *was = present.shown->line[y];
     int l = PICTURE_W, r = -1;
     if (std::memcmp(now, was, PICTURE_W) != 0) {
         l = 0;
@@ -345,7 +353,7 @@ static void add_unsent(int x0, int y0, int x1, int y1) {
 // The whole picture the first time, then bands of changed rows.
 void present_picture() {
     SDL_Window *window = window_host.window;
-    if (!editor_screen || !window)
+    if (!picture_shown() || !window)
         return;
     bool own_image = x_image_in_use();
     SDL_Surface *surface = own_image ? nullptr : SDL_GetWindowSurface(window);

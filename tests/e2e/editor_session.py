@@ -345,7 +345,7 @@ class Editor:
     def title_number(self, fact):
         """A number the title carries after its name ("room", "frame",
         "tile", "background", "option"), or None while it has none."""
-        found = re.search(r" - %s (-?[0-9]+) - " % fact, self.title())
+        found = re.search(r" - %s (-?[0-9]+)(?: \"[^\"]*\")? - " % fact, self.title())
         return int(found.group(1)) if found else None
 
     def tap_to_title_number(self, fact, want, more_key, less_key, what, hold_ms=50,

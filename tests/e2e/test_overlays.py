@@ -63,7 +63,7 @@ def overview(ed, s):
     until(lambda: ed.move_to_pixel(x, y), title_has(ed, "World overview - room 31 - "), "room 31 named")
     until(lambda: ed.move_to_pixel(x + 26, y), title_has(ed, "World overview - no room - "), "the gap named")
     ed.move_to_pixel(x, y)
-    until(lambda: ed.click(1, 60), title_has(ed, " - room 31 - "), "room 31 after the click")
+    until(lambda: ed.click(1, 60), title_has(ed, " - room 31 \""), "room 31 after the click")
     assert "World overview" not in ed.title()
     # Esc closes it too, and does not ask to quit.
     ed.move_to_pixel(300, 200)

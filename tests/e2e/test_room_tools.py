@@ -25,10 +25,10 @@ def whole_room_copy(ed, s, world):
 
     def copy_over_room_1():
         # The copy shows nothing: each try copies in room 0 again.
-        until(lambda: ed.key("Left", 40), title_has(ed, " - room 0 - "), "room 0")
+        until(lambda: ed.key("Left", 40), title_has(ed, " - room 0 \""), "room 0")
         ed.key("ctrl+shift+c", 50)
         time.sleep(0.2)
-        until(lambda: ed.key("Right", 40), title_has(ed, " - room 1 - "), "room 1")
+        until(lambda: ed.key("Right", 40), title_has(ed, " - room 1 \""), "room 1")
         ed.key("ctrl+shift+v", 50)
         time.sleep(0.2)
     data = world.save_until(ed, lambda d: d[cell(5, 5, 1)] == 99, "room 1 saved with room 0 in it",
@@ -41,9 +41,9 @@ def whole_room_copy(ed, s, world):
 
 def map_click(ed, s, world):
     # Room 12's mark: column 3 of the second row.
-    until(lambda: click_cell_pixel(ed, 10 + 8 * 3 + 3, 190 + 6 + 3), title_has(ed, " - room 12 - "),
+    until(lambda: click_cell_pixel(ed, 10 + 8 * 3 + 3, 190 + 6 + 3), title_has(ed, " - room 12 \""),
           "room 12 after a click on its mark")
-    until(lambda: click_cell_pixel(ed, 10 + 3, 190 + 3), title_has(ed, " - room 0 - "),
+    until(lambda: click_cell_pixel(ed, 10 + 3, 190 + 3), title_has(ed, " - room 0 \""),
           "room 0 after a click on its mark")
 
 

@@ -40,7 +40,7 @@ def main():
         background = s.colour(0)
 
         # The title: the file, then the status, then the editor's name.
-        wait_until(lambda: ed.title().startswith("untitled - room 0 - tile 26 - frame 0 - "),
+        wait_until(lambda: ed.title().startswith("untitled - room 0 \"Unnamed Room\" - tile 26 - frame 0 - "),
                    DEADLINE, "the status in the title")
         assert ed.title().endswith(" - mark none - Room Editor"), ed.title()
 

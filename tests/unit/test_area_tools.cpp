@@ -13,9 +13,11 @@
 #include "editor/document/undo_steps.h"
 #include "editor/loop/main_loop.h"
 #include "editor/tools/area_tools.h"
+#include "screen/prompt_line.h"
 #include "world/undo_history.h"
 #include "world/world.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,12 +258,15 @@ TEST_F(AreaToolsTest, CopyCutEmptyAndPasteAreEachOneStepOfTheirCells) {
     EXPECT_EQ(history_undo_steps(), steps);
     EXPECT_TRUE(selection_in_view());
 
-    // Ctrl+V in room 1 at (30, 14): only the 2 x 2 cells inside the room.
+    // Ctrl+V in room 1 at (30, 14), placed with a click there: only the
+    // 2 x 2 cells inside the room.
     keys({KEY_RIGHT});
     script_pointer(30, 14);
     pass();
     const Bytes room1 = world_bytes();
     keys({KEY_LCONTROL, KEY_V});
+    EXPECT_EQ(world_difference(world_bytes(), room1), "") << "a floating paste writes nothing";
+    click(30, 14, 1);
     Bytes expected = room1;
     for (int r = 0; r < 2; r++)
         for (int c = 0; c < 2; c++)
@@ -276,6 +281,7 @@ TEST_F(AreaToolsTest, CopyCutEmptyAndPasteAreEachOneStepOfTheirCells) {
     script_pointer(0, 0);
     pass();
     keys({KEY_LCONTROL, KEY_V});
+    click(0, 0, 1);
     expected = room1;
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 4; c++)
@@ -356,5 +362,205 @@ TEST_F(AreaToolsTest, APasteIsClippedToTheRoomOnEverySide) {
                 if (c.col + k >= 0 && c.col + k < ROOM_COLS && c.row + r >= 0 && c.row + r < ROOM_ROWS)
                     expected[cell_byte(1, c.col + k, c.row + r)] = filled[cell_byte(0, 2 + k, 1 + r)];
         EXPECT_EQ(world_difference(world_bytes(), expected), "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles, fills inside a selection, the floating paste, replace
+// ---------------------------------------------------------------------------
+
+TEST_F(AreaToolsTest, ShiftDragsFillRectanglesAndAShiftClickInASelectionStaysInIt) {
+    const int T = 99;
+    struct Case {
+        const char *what;
+        bool with_selection; // columns 4..9, rows 2..6 selected first
+        int col0, row0, col1, row1, buttons;
+        std::function<void(Bytes &)> expect;
+    };
+    const Case cases[] = {
+        {"left drag, down and right", false, 3, 4, 13, 6, 1,
+         [T](Bytes &b) {
+             for (int r = 4; r <= 6; r++)
+                 for (int c = 3; c <= 13; c++)
+                     b[cell_byte(0, c, r)] = T;
+         }},
+        {"left drag, up and left", false, 20, 9, 18, 2, 1,
+         [T](Bytes &b) {
+             for (int r = 2; r <= 9; r++)
+                 for (int c = 18; c <= 20; c++)
+                     b[cell_byte(0, c, r)] = T;
+         }},
+        {"right drag empties", false, 0, 0, 31, 1, 2,
+         [](Bytes &b) {
+             for (int r = 0; r <= 1; r++)
+                 for (int c = 0; c <= 31; c++)
+                     b[cell_byte(0, c, r)] = 0;
+         }},
+        {"a click without moving floods the open room", false, 25, 12, 25, 12, 1,
+         [T](Bytes &b) {
+             for (int i = 0; i < ROOM_CELLS; i++)
+                 if (b[i] == 0)
+                     b[i] = T;
+         }},
+        {"a click inside a selection floods only it, up to the wall", true, 5, 3, 5, 3, 1,
+         [T](Bytes &b) {
+             for (int r = 2; r <= 6; r++)
+                 for (int c = 4; c <= 6; c++)
+                     b[cell_byte(0, c, r)] = T;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // An open room with one wall, which the flood goes round.
+        for (int i = 0; i < ROOM_CELLS; i++)
+            room_slot(i) = 0;
+        for (int r = 0; r < 8; r++)
+            room_slot(r * ROOM_COLS + 7) = 40;
+        current_tile = T;
+        pass_until_idle();
+        if (c.with_selection)
+            select(4, 2, 9, 6);
+        pass();
+        const Bytes before = world_bytes();
+        const int steps = history_undo_steps();
+        Bytes expected = before;
+        c.expect(expected);
+        script_key(KEY_LSHIFT, true);
+        script_pointer(c.col0, c.row0);
+        pass();
+        script_buttons(c.buttons);
+        pass();
+        script_pointer((c.col0 + c.col1) / 2, (c.row0 + c.row1) / 2);
+        pass();
+        EXPECT_EQ(world_difference(world_bytes(), before), "") << "nothing while the drag goes on";
+        script_pointer(c.col1, c.row1);
+        pass();
+        script_buttons(0);
+        pass();
+        script_key(KEY_LSHIFT, false);
+        pass();
+        pass();
+        EXPECT_EQ(world_difference(world_bytes(), expected), "");
+        EXPECT_EQ(history_undo_steps(), steps + 1);
+        EXPECT_EQ(selection_in_view(), c.with_selection);
+        undo();
+        EXPECT_EQ(world_difference(world_bytes(), before), "") << "undo";
+        area_tools.selection_shown = false;
+    }
+}
+
+TEST_F(AreaToolsTest, AFloatingPasteFollowsThePointerFlipsAndIsPlacedOrGivenUp) {
+    // A 3 x 2 copy: 17 18 19 / 20 21 22.
+    for (int i = 0; i < ROOM_CELLS; i++)
+        room_slot(i) = 0;
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 3; c++)
+            room_slot(r * ROOM_COLS + c) = 17 + r * 3 + c;
+    pass();
+    select(0, 0, 2, 1);
+    keys({KEY_LCONTROL, KEY_C});
+    keys({KEY_ESC});
+    struct Case {
+        const char *what;
+        std::vector<int> flips; // KEY_H, KEY_V, in order
+        int col, row;           // where the click places it
+        int buttons;
+        std::vector<int> landed; // the cells from (col, row), row by row; empty: none
+    };
+    const Case cases[] = {
+        {"as copied", {}, 10, 5, 1, {17, 18, 19, 20, 21, 22}},
+        {"flipped left to right", {KEY_H}, 10, 5, 1, {19, 18, 17, 22, 21, 20}},
+        {"flipped top to bottom", {KEY_V}, 10, 5, 1, {20, 21, 22, 17, 18, 19}},
+        {"flipped both ways", {KEY_H, KEY_V}, 10, 5, 1, {22, 21, 20, 19, 18, 17}},
+        {"flipped twice, back as copied", {KEY_H, KEY_H}, 10, 5, 1, {17, 18, 19, 20, 21, 22}},
+        {"over the corner: the cells past the edge dropped", {}, 30, 15, 1, {17, 18}},
+        {"a right click gives it up", {KEY_H}, 10, 5, 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script_pointer(4, 9);
+        pass();
+        const Bytes before = world_bytes();
+        const int steps = history_undo_steps();
+        keys({KEY_LCONTROL, KEY_V});
+        EXPECT_TRUE(paste_floating());
+        // It follows the pointer: drawn where the pointer is now.
+        script_pointer(20, 10);
+        pass();
+        EXPECT_EQ(pixel(21 * 8 + 3, 10 * 8 + 3), getpixel(tile_bitmap(18), 3, 3));
+        for (int k : c.flips)
+            keys({k});
+        EXPECT_EQ(world_difference(world_bytes(), before), "") << "nothing written while it floats";
+        click(c.col, c.row, c.buttons);
+        EXPECT_FALSE(paste_floating());
+        Bytes expected = before;
+        for (size_t i = 0; i < c.landed.size(); i++) {
+            int cols = c.col == 30 ? 2 : 3;
+            expected[cell_byte(0, c.col + (int)i % cols, c.row + (int)i / cols)] = (unsigned char)c.landed[i];
+        }
+        EXPECT_EQ(world_difference(world_bytes(), expected), "");
+        EXPECT_EQ(history_undo_steps(), steps + (c.landed.empty() ? 0 : 1));
+        if (!c.landed.empty()) {
+            undo();
+            EXPECT_EQ(world_difference(world_bytes(), before), "") << "undo";
+        }
+    }
+    // Esc gives it up too, and is no quit question.
+    keys({KEY_LCONTROL, KEY_V});
+    EXPECT_TRUE(paste_floating());
+    keys({KEY_ESC});
+    EXPECT_FALSE(paste_floating());
+    EXPECT_FALSE(loop_state.quit_confirmed);
+}
+
+TEST_F(AreaToolsTest, ReplaceChangesEveryCellOfTheTileUnderThePointer) {
+    struct Case {
+        const char *what;
+        bool every_room;
+        int col, row;  // the pointer
+        int changed;   // cells
+        const char *prompt;
+    };
+    const Case cases[] = {
+        {"Ctrl+H: tile 40 in room 0", false, 3, 3, 5, "5 cells replaced"},
+        {"Ctrl+Shift+H: tile 40 everywhere", true, 3, 3, 8, "8 cells replaced, all rooms"},
+        {"Ctrl+H on an empty cell fills every empty one", false, 20, 10, ROOM_CELLS - 5 - 2,
+         "505 cells replaced"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int r = 0; r < ROOM_COUNT; r++)
+            for (int i = 0; i < ROOM_CELLS; i++)
+                cell_table[r * ROOM_BLOCK + i] = 0;
+        for (int i = 0; i < 5; i++)
+            room_slot(3 * ROOM_COLS + i) = 40; // five in room 0
+        room_slot(ROOM_COLS * 8) = room_slot(ROOM_COLS * 8 + 1) = 41;
+        cell_table[7 * ROOM_BLOCK + 100] = cell_table[59 * ROOM_BLOCK + 511] = cell_table[30 * ROOM_BLOCK] = 40;
+        current_tile = 99;
+        script_pointer(c.col, c.row);
+        pass_until_idle();
+        pass();
+        const Bytes before = world_bytes();
+        const int steps = history_undo_steps();
+        int32_t from = room_slot(c.row * ROOM_COLS + c.col);
+        Bytes expected = before;
+        int rooms = c.every_room ? ROOM_COUNT : 1;
+        int count = 0;
+        for (int r = 0; r < rooms; r++)
+            for (int i = 0; i < ROOM_CELLS; i++)
+                if (cell_table[r * ROOM_BLOCK + i] == from) {
+                    expected[cell_byte(r, i % ROOM_COLS, i / ROOM_COLS)] = 99;
+                    count++;
+                }
+        EXPECT_EQ(count, c.changed);
+        if (c.every_room)
+            keys({KEY_LCONTROL, KEY_LSHIFT, KEY_H});
+        else
+            keys({KEY_LCONTROL, KEY_H});
+        EXPECT_EQ(world_difference(world_bytes(), expected), "");
+        EXPECT_EQ(history_undo_steps(), steps + 1);
+        EXPECT_EQ(std::string(prompt_line_text()).substr(0, std::strlen(c.prompt)), c.prompt);
+        undo();
+        EXPECT_EQ(world_difference(world_bytes(), before), "") << "undo";
     }
 }

@@ -244,7 +244,7 @@ TEST_F(OverlayTest, AClickInTheOverviewGoesToThatRoomAsTheArrowsDo) {
     // The panel wrote the room's neighbours, as after an arrow key.
     EXPECT_EQ(room_slot(SLOT_RL), 30);
     EXPECT_EQ(room_slot(SLOT_RU), 22);
-    EXPECT_EQ(script_title.rfind("untitled* - room 31 - ", 0), 0u) << script_title;
+    EXPECT_EQ(script_title.rfind("untitled* - room 31 \"", 0), 0u) << script_title;
 }
 
 TEST_F(OverlayTest, AClickOnARoomsMarkInTheMapPanelGoesToIt) {

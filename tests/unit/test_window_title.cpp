@@ -35,7 +35,7 @@ void keys_for_a_pass(EditorTest *, std::initializer_list<int> keys) {
 
 TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
     pass_until_idle();
-    EXPECT_EQ(script_title, "untitled - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
+    EXPECT_EQ(script_title, "untitled - room 0 \"Unnamed Room\" - tile 26 - frame 0 - background 0 - option 0 - "
                             "mark none - cell 0,0 holds 0 - Room Editor");
     struct Case {
         const char *what;
@@ -44,17 +44,17 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
     };
     const Case cases[] = {
         {"a room to the right", [this] { keys_for_a_pass(this, {KEY_RIGHT}); },
-         "untitled - room 1 - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled - room 1 \"Unnamed Room\" - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"a room down", [this] { keys_for_a_pass(this, {KEY_DOWN}); },
-         "untitled - room 10 - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled - room 10 \"Unnamed Room\" - tile 26 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the tile strip on", [this] { keys_for_a_pass(this, {KEY_A}); },
-         "untitled - room 10 - tile 27 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled - room 10 \"Unnamed Room\" - tile 27 - frame 0 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the frames on by five", [this] { keys_for_a_pass(this, {KEY_T}); },
-         "untitled - room 10 - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled - room 10 \"Unnamed Room\" - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"the background back", [this] { keys_for_a_pass(this, {KEY_LSHIFT, KEY_B}); },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled* - room 10 \"Unnamed Room\" - tile 27 - frame 5 - background 255 - option 0 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"room option key 4", [this] { keys_for_a_pass(this, {KEY_4}); },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark none - cell 0,0 holds 0 - Room Editor"},
+         "untitled* - room 10 \"Unnamed Room\" - tile 27 - frame 5 - background 255 - option 3 - mark none - cell 0,0 holds 0 - Room Editor"},
         {"a mark", [this] {
              script_pointer(7, 9);
              keys_for_a_pass(this, {KEY_X});
@@ -63,9 +63,9 @@ TEST_F(EditorTest, TitleShowsTheStatusAndFollowsEachChange) {
              script_buttons(0);
              run_pass();
          },
-         "untitled* - room 10 - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - cell 7,9 holds 0 - Room Editor"},
+         "untitled* - room 10 \"Unnamed Room\" - tile 27 - frame 5 - background 255 - option 3 - mark 7,9 - cell 7,9 holds 0 - Room Editor"},
         {"back to a room without a mark", [this] { keys_for_a_pass(this, {KEY_UP}); },
-         "untitled* - room 1 - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 7,9 holds 0 - Room Editor"},
+         "untitled* - room 1 \"Unnamed Room\" - tile 27 - frame 5 - background 0 - option 0 - mark none - cell 7,9 holds 0 - Room Editor"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,19 +145,46 @@ TEST_F(EditorTest, TitleNamesTheFileSavedAndMarksChangesSinceThen) {
     pass();
     script_buttons(0);
     pass();
-    ASSERT_EQ(script_title.rfind("untitled* - room 0 - ", 0), 0u) << script_title;
+    ASSERT_EQ(script_title.rfind("untitled* - room 0 \"", 0), 0u) << script_title;
     std::vector<int> keys = line_keys("castle.rom");
     press_command(KEY_S);
     entry_keys(keys);
     pass();
     script_release_all_keys();
     pass();
-    EXPECT_EQ(script_title, "castle.rom - room 0 - tile 26 - frame 0 - background 0 - option 0 - "
+    EXPECT_EQ(script_title, "castle.rom - room 0 \"Unnamed Room\" - tile 26 - frame 0 - background 0 - option 0 - "
                             "mark none - cell 3,3 holds 26 - Room Editor");
     script_pointer(4, 3);
     script_buttons(1);
     pass();
     script_buttons(0);
     pass();
-    EXPECT_EQ(script_title.rfind("castle.rom* - room 0 - ", 0), 0u) << script_title;
+    EXPECT_EQ(script_title.rfind("castle.rom* - room 0 \"", 0), 0u) << script_title;
+}
+
+TEST_F(EditorTest, TitleNamesTheRoomInQuotesWithoutItsPadding) {
+    struct Case {
+        const char *what;
+        std::string name; // the 32 bytes, padded with spaces when shorter
+        const char *shown;
+    } cases[] = {
+        {"a padded name", "Well Shaft", " - room 0 \"Well Shaft\" - tile 26 - "},
+        {"spaces inside kept", "  Old  Mill ", " - room 0 \"  Old  Mill\" - tile 26 - "},
+        {"a name of spaces", "", " - room 0 \"\" - tile 26 - "},
+        {"control bytes and 255 as spaces", std::string("Cave\r\x01" "End") + std::string(1, '\xff'),
+         " - room 0 \"Cave  End\" - tile 26 - "},
+        {"all 32 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",
+         " - room 0 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345\" - tile 26 - "},
+        {"zero bytes", std::string(32, '\0'), " - room 0 \"\" - tile 26 - "},
+    };
+    pass_until_idle();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = c.name;
+        name.resize(NAME_LENGTH, ' ');
+        for (int i = 0; i < NAME_LENGTH; i++)
+            room_names[i] = (unsigned char)name[i];
+        pass();
+        EXPECT_NE(script_title.find(c.shown), std::string::npos) << script_title;
+    }
 }

@@ -8,6 +8,7 @@
 #include "output.h"
 #include "world/world.h"
 #include "world/world_file.h"
+#include "world/room_edges.h"
 
 // ---------------------------------------------------------------------------
 // One record
@@ -230,5 +231,39 @@ std::vector<std::string> check_world(int frame_count) {
             check_geometry(c);
         }
     }
+    return problems;
+}
+
+// ---------------------------------------------------------------------------
+// Edges
+// ---------------------------------------------------------------------------
+
+// A cell as an edge line names it.
+static std::string edge_cell_text(int32_t v) {
+    return v == 0 ? std::string("empty") : "tile " + std::to_string((int)v);
+}
+
+// Each room's right and lower edges: every pair of neighbours once.
+std::vector<std::string> check_edges() {
+    static const char *const SIDE_NAMES[EDGE_SIDES] = {"left", "right", "up", "down"};
+    std::vector<std::string> problems;
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (EdgeSide side : {EDGE_RIGHT, EDGE_DOWN}) {
+            int other = neighbour_room(r, side);
+            if (other < 0)
+                continue;
+            bool disagrees[ROOM_COLS];
+            edge_disagreements(r, side, disagrees);
+            for (int i = 0; i < edge_length(side); i++) {
+                if (!disagrees[i])
+                    continue;
+                std::string line;
+                appendf(line, "room %d %s / room %d %s, %s %d: %s / %s", r, SIDE_NAMES[side], other,
+                        SIDE_NAMES[facing_side(side)], side == EDGE_RIGHT ? "row" : "column", i,
+                        edge_cell_text(edge_cell(r, side, i)).c_str(),
+                        edge_cell_text(edge_cell(other, facing_side(side), i)).c_str());
+                problems.push_back(line);
+            }
+        }
     return problems;
 }

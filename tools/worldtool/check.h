@@ -18,3 +18,8 @@ std::string size_problem(long size);
 // monsters.dat, or -1 when no datafiles were given; with it, cells are
 // also checked against the tile datafile.
 std::vector<std::string> check_world(int frame_count);
+
+// The cells where two neighbouring rooms' facing edges disagree (one side
+// empty, the other not), one line per room pair and edge cell, rooms in
+// order, each pair once.
+std::vector<std::string> check_edges();

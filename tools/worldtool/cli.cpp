@@ -37,7 +37,7 @@ static const char *const MAIN_HELP =
     "\n"
     "  worldtool render WORLD OUT.png [--data DIR] [--room N] [--scale K]\n"
     "  worldtool info WORLD [--json]\n"
-    "  worldtool check WORLD [--data DIR]\n"
+    "  worldtool check WORLD [--data DIR] [--edges]\n"
     "  worldtool diff A B\n"
     "  worldtool export-tiled WORLD DIR [--data DIR] [--force]\n"
     "  worldtool import-tiled DIR|FILE.world WORLD\n"
@@ -77,7 +77,7 @@ static const char *const INFO_HELP =
     "  --json     the same as one JSON document\n";
 
 static const char *const CHECK_HELP =
-    "usage: worldtool check WORLD [--data DIR]\n"
+    "usage: worldtool check WORLD [--data DIR] [--edges]\n"
     "Checks that the file is exactly 68810 bytes, every monster count is 0..8,\n"
     "every counted monster record is complete (no field still at the\n"
     "empty-slot value 251) and consistent (boundaries on the start row or\n"
@@ -86,7 +86,11 @@ static const char *const CHECK_HELP =
     "Prints one line per problem and exits 1, or prints \"ok\" and exits 0.\n"
     "\n"
     "  --data DIR also check frames and tiles against monsters.dat and\n"
-    "             qordata.dat in DIR\n";
+    "             qordata.dat in DIR\n"
+    "  --edges    check instead where neighbouring rooms meet: one line per\n"
+    "             room pair and edge cell where one side is empty and the\n"
+    "             other is not, as \"room 3 right / room 4 left, row 7:\n"
+    "             tile 26 / empty\"\n";
 
 static const char *const DIFF_HELP =
     "usage: worldtool diff A B\n"
@@ -139,7 +143,7 @@ struct CommandForm {
 static const CommandForm COMMANDS[] = {
     {"render", RENDER_HELP, 2, "--data --room --scale", ""},
     {"info", INFO_HELP, 1, "", "--json"},
-    {"check", CHECK_HELP, 1, "--data", ""},
+    {"check", CHECK_HELP, 1, "--data", "--edges"},
     {"diff", DIFF_HELP, 2, "", ""},
     {"export-tiled", EXPORT_TILED_HELP, 2, "--data", "--force"},
     {"import-tiled", IMPORT_TILED_HELP, 2, "", ""},
@@ -339,7 +343,8 @@ static int run_check(const CommandLine &line, std::string &out, std::string &err
         unload_datafiles();
         return trouble(fault, err);
     }
-    std::vector<std::string> problems = check_world(frame_count);
+    std::vector<std::string> problems =
+        line.options.count("--edges") ? check_edges() : check_world(frame_count);
     unload_datafiles();
     if (!size_fault.empty())
         problems.insert(problems.begin(), size_fault);

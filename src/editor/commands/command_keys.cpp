@@ -18,6 +18,7 @@
 #include "editor/commands/undo_keys.h"
 #include "editor/document/edit_steps.h"
 #include "editor/tools/room_travel.h"
+#include "editor/view/room_in_context.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "world/world.h"
@@ -33,7 +34,11 @@ enum { ROOM_OPTION_KEYS = 6, MONSTER_PAGE = 5, TILE_PAGE = 16, COLOUR_MASK = 0xF
 static int tile_step() { return shift_held() ? TILE_PAGE : 1; }
 
 // Esc or the close button: the quit question, and where the loop goes.
-static int quit_step() { return ask_quit() ? (int)STEP_QUIT : (int)STEP_DRAW_ROOM_VIEW; }
+// The question is on the prompt line: the ordinary screen shows it.
+static int quit_step() {
+    leave_room_in_context();
+    return ask_quit() ? (int)STEP_QUIT : (int)STEP_DRAW_ROOM_VIEW;
+}
 
 // ---------------------------------------------------------------------------
 // The keys, in their test order
@@ -117,6 +122,10 @@ int command_keys() {
             room_slot(SLOT_ROOM_OPTION) = digit - 1;
             step_boundary();
         }
+    // Naming, clearing, saving and loading ask on the prompt line and take
+    // typed text on the name line, which the ordinary screen shows.
+    if (plain_key(KEY_N) || plain_key(KEY_C) || plain_key(KEY_S) || plain_key(KEY_L))
+        leave_room_in_context();
     if (plain_key(KEY_N)) {
         step_boundary();
         name_room();

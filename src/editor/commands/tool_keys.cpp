@@ -17,6 +17,8 @@
 #include "editor/tools/area_tools.h"
 #include "editor/tools/room_clipboard.h"
 #include "editor/tools/room_travel.h"
+#include "editor/tools/tile_replace.h"
+#include "editor/view/room_in_context.h"
 #include "host/host.h"
 #include "monsters/monster_records.h"
 #include "monsters/wizard.h"
@@ -47,9 +49,11 @@ int delete_monster_key() {
 // The keys, in their test order
 // ---------------------------------------------------------------------------
 
-// Ctrl (without Alt) with C, X, V and S; Ctrl+Shift with C and V.
+// Ctrl (without Alt) with C, X, V, H and S; Ctrl+Shift with C, V and H.
 static int control_keys() {
     bool shift = shift_held();
+    if (host_key(KEY_H))
+        return replace_key(shift);
     if (host_key(KEY_C))
         return shift ? copy_room_key() : copy_selection_key();
     if (host_key(KEY_X))
@@ -67,7 +71,16 @@ static int control_keys() {
 
 int tool_keys() {
     area_tools.kept_by_command = false;
+    look_at_replace_key();
+    // Esc gives a floating paste up first, then leaves the room in context,
+    // then drops a selection; H and V flip a floating paste.
+    if (int next = floating_paste_keys())
+        return next;
+    if (int next = escape_room_in_context_key())
+        return next;
     if (int next = escape_selection_key())
+        return next;
+    if (int next = room_in_context_key())
         return next;
     if (control_held() && !alt_held())
         return control_keys();

@@ -20,7 +20,9 @@
 #include "editor/tools/area_tools.h"
 #include "editor/tools/room_clipboard.h"
 #include "editor/tools/room_travel.h"
+#include "editor/tools/tile_replace.h"
 #include "editor/view/map_panel.h"
+#include "editor/view/room_in_context.h"
 #include "editor/view/strips.h"
 #include "editor/view/window_title.h"
 #include "monsters/wizard.h"
@@ -66,6 +68,9 @@ void reset_editor_state() {
     room_clipboard = RoomClipboard{};
     eyedropper = Eyedropper{};
     map_clicks = MapClicks{};
+    leave_room_in_context();
+    room_in_context = RoomInContext{};
+    tile_replace = TileReplace{};
     modifier_keys = ModifierKeys{};
 
     // The history starts from the tables as they now stand, and the

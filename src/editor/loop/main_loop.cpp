@@ -33,6 +33,7 @@
 #include "editor/tools/area_tools.h"
 #include "editor/tools/room_travel.h"
 #include "editor/view/map_panel.h"
+#include "editor/view/room_in_context.h"
 #include "editor/view/strips.h"
 #include "editor/view/window_title.h"
 #include "host/host.h"
@@ -68,6 +69,16 @@ void after_pass_wait() {
         show_help_overlay();
     look_at_tool_buttons();
     look_at_modifier_keys();
+}
+
+// A click on a neighbour's edge in the room in context: goes there, as an
+// arrow key does.
+static bool go_to_picked_neighbour() {
+    int room = pick_from_context();
+    if (room < 0)
+        return false;
+    go_to_room(room);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,12 +155,14 @@ void run_pass() {
                 return;
             }
             // Both looks run in every pass: each keeps its button's state.
-            if (pick_from_strips() | pick_with_eyedropper()) {
+            // The room in context covers the strips and the map: a click
+            // there is on a neighbour's edge.
+            if ((room_in_context_shown() ? false : pick_from_strips()) | pick_with_eyedropper()) {
                 prompt_line_after_command();
                 loop_state.entry = STEP_DRAW_STRIPS;
                 return;
             }
-            if (pick_from_map()) {
+            if (go_to_picked_neighbour() || (!room_in_context_shown() && pick_from_map())) {
                 prompt_line_after_command();
                 loop_state.entry = STEP_DRAW_MAP_PANEL;
                 return;

@@ -13,6 +13,7 @@
 #include "canvas/room_cells.h"
 #include "canvas/room_view.h"
 #include "editor/tools/area_tools.h"
+#include "editor/view/room_in_context.h"
 #include "host/host.h"
 #include "monsters/clamping.h"
 #include "monsters/markers.h"
@@ -37,7 +38,11 @@ void draw_room_view() {
     draw_selection_outline();
     clamp_pointer();
     draw_pointer();
+    // A floating paste over the cells it would land on, the marker on top.
+    draw_floating_paste();
     set_clip_rect(editor_screen, 0, 0, PICTURE_W - 1, PICTURE_H - 1);
+    // The room in context shows this room view in its middle.
+    draw_room_in_context();
 }
 
 // Step 2 of the room view: the current room's markers on the screen.

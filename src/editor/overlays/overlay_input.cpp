@@ -6,6 +6,7 @@
  */
 #include "overlay_input.h"
 
+#include "editor/view/room_in_context.h"
 #include "editor/view/window_title.h"
 #include "host/host.h"
 
@@ -54,7 +55,10 @@ void wait_until_let_go(int key, int buttons) {
 // The picture under it
 // ---------------------------------------------------------------------------
 
+// An overlay stands over the ordinary screen, also when the room in
+// context was shown: that comes back as the picture is put back.
 PictureCopy::PictureCopy() : bitmap(create_bitmap_ex(8, PICTURE_W, PICTURE_H)) {
+    pause_room_in_context();
     if (bitmap)
         blit(editor_screen, bitmap, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
 }
@@ -67,6 +71,7 @@ PictureCopy::~PictureCopy() {
 void PictureCopy::put_back() const {
     if (bitmap)
         blit(bitmap, editor_screen, 0, 0, 0, 0, PICTURE_W, PICTURE_H);
+    resume_room_in_context();
 }
 
 void close_overlay(const PictureCopy &kept, int key, int buttons) {

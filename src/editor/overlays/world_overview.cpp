@@ -1,10 +1,11 @@
 /*
  * The world overview.  The map panel shows each room as one letter; a
  * designer also wants to see what is in the rooms, side by side, as the game
- * joins them.  Each room is drawn one pixel a cell, a tile as the colour it
- * uses most (colour 0, most tiles' ground, only when it has no other) and
- * an empty cell as the room's background colour, in rows of nine as on the
- * map, each framed.  It is an overlay: nothing else runs while it stands,
+ * joins them.  Each room is drawn one pixel a cell, a tile as the palette
+ * colour nearest to the average of its pixels (a brick of dark mortar lines
+ * reads as brick, not as mortar) and an empty cell as the room's background
+ * colour, in rows of nine as on the map, each framed.  The bottom line names
+ * the room under the pointer, its number and its name.  It is an overlay: nothing else runs while it stands,
  * and the picture under it comes back exactly.  The system's pointer is
  * hidden over the room view's area, so there the overview draws the pointer
  * marker itself.
@@ -12,6 +13,7 @@
 #include "world_overview.h"
 
 #include "assets/datafiles.h"
+#include "canvas/tile_colours.h"
 #include "editor/overlays/overlay_input.h"
 #include "editor/view/window_title.h"
 #include "host/host.h"
@@ -30,8 +32,12 @@ enum {
     CURRENT_COLOUR = 14, // the map's "you are here" colour
     UNDER_POINTER_COLOUR = 4,
     HINT_X = 8,
-    HINT_Y = 224,
+    HINT_Y = 212,
     HINT_COLOUR = 4,
+    ROOM_LINE_X = 8,
+    ROOM_LINE_Y = 226, // the bottom line, inside the box
+    ROOM_LINE_COLOUR = 14,
+    ROOM_LINE_CELLS = 43, // the box's width in characters
     TILE_SIZE = 8,
     TILE_VALUES = 256,
     BUTTON_LEFT = 1,
@@ -63,19 +69,28 @@ int overview_room_at(int x, int y) {
 int overview_tile_colour(int v) {
     if (v < 1 || v >= TILE_VALUES)
         return -1;
-    BITMAP *tile = tile_bitmap(v);
-    if (!tile)
-        return -1;
-    int uses[PAL_SIZE] = {};
-    for (int y = 0; y < TILE_SIZE && y < tile->h; y++)
-        for (int x = 0; x < TILE_SIZE && x < tile->w; x++)
-            uses[getpixel(tile, x, y) & 0xFF]++;
-    // Colour 0 is most tiles' ground; a tile of nothing else is colour 0.
-    int best = 0;
-    for (int c = 1; c < PAL_SIZE; c++)
-        if (uses[c] > uses[best] || (best == 0 && uses[c] > 0))
-            best = c;
-    return best;
+    return tile_average_colour(tile_bitmap(v), host_palette());
+}
+
+// The room under the pointer on the bottom line, as the title names a
+// room; blank off the rooms.  Padded to the box's width so that a shorter
+// line covers a longer one.
+void format_overview_room_line(int room, char *out, int size) {
+    char line[ROOM_LINE_CELLS + 1] = "";
+    if (room >= 0 && room < ROOM_COUNT) {
+        char name[NAME_LENGTH + 1];
+        int end = 0;
+        for (int i = 0; i < NAME_LENGTH; i++) {
+            unsigned char b = room_names[room * NAME_LENGTH + i];
+            bool printable = b >= ' ' && b <= '~';
+            name[i] = printable ? (char)b : ' ';
+            if (printable && b != ' ')
+                end = i + 1;
+        }
+        name[end] = '\0';
+        std::snprintf(line, sizeof line, "room %d \"%s\"", room, name);
+    }
+    std::snprintf(out, size, "%-*s", ROOM_LINE_CELLS, line);
 }
 
 // ---------------------------------------------------------------------------
@@ -115,6 +130,9 @@ static void draw_overview(BITMAP *rooms, int under_pointer) {
     if (under_pointer >= 0 && under_pointer != room_number())
         outline_room(editor_screen, under_pointer, UNDER_POINTER_COLOUR);
     outline_room(editor_screen, room_number(), CURRENT_COLOUR);
+    char line[ROOM_LINE_CELLS + 1];
+    format_overview_room_line(under_pointer, line, sizeof line);
+    draw_text(editor_screen, line, ROOM_LINE_X, ROOM_LINE_Y, ROOM_LINE_COLOUR);
     if (host_pointer_over_room())
         if (BITMAP *marker = tile_bitmap(POINTER_MARKER))
             draw_sprite(editor_screen, marker, pointer_x, pointer_y);

@@ -15,10 +15,13 @@ enum {
 // -1 (the gaps between the pictures are no room).
 int overview_room_at(int x, int y);
 
-// The colour the overview gives tile value `v`: the most used colour of its
-// bitmap other than 0 (the lowest of equals; 0 for a tile of colour 0
-// alone), or -1 when no tile is drawn for it.
+// The colour the overview gives tile value `v`: the palette colour nearest
+// to the average of its bitmap's pixels, or -1 when no tile is drawn for it.
 int overview_tile_colour(int v);
+
+// The overview's bottom line for room `room` (-1: none under the pointer):
+// `room 12 "Well Shaft"`, padded with spaces to the box's width, into `out`.
+void format_overview_room_line(int room, char *out, int size);
 
 // The overview over the picture: room r as 32 x 16 pixels, one a cell, at
 // (8 + (r mod 9) x 38, 8 + (r div 9) x 24), the current room outlined;

@@ -1,7 +1,8 @@
 /*
- * Tools over areas of cells: the fill (Shift with a click), the selection
- * (Ctrl with a left drag) and what is done with it - copy, cut, empty - and
- * pasting the last copy at the pointer.
+ * Tools over areas of cells: the fill (Shift with a click), the rectangle
+ * (Shift with a drag), the selection (Ctrl with a left drag) and what is
+ * done with it - copy, cut, empty - and the floating paste: the last copy
+ * following the pointer until a click places it.
  */
 #pragma once
 
@@ -41,6 +42,18 @@ struct AreaTools {
     bool copy_held = false;
     int copy_cols = 0, copy_rows = 0;
     int32_t copy_cells[ROOM_CELLS] = {};
+    // A Shift press until its buttons are let go: where it was made, the
+    // buttons seen with it, whether it became a rectangle (the pointer left
+    // the cell with Shift still held), and the selection it was made in.
+    bool shift_press = false, shift_rectangle = false, shift_in_selection = false;
+    int shift_buttons = 0, shift_room = 0, shift_col = 0, shift_row = 0;
+    // The floating paste: the copy as it will land (flipped or not), top
+    // left at the pointer's cell, until a click places it or gives it up.
+    bool floating = false;
+    int float_cols = 0, float_rows = 0;
+    int32_t float_cells[ROOM_CELLS] = {};
+    bool flip_keys_were_down = true; // H or V: no press until seen up
+    bool float_escape_taken = false;
 };
 extern AreaTools area_tools;
 
@@ -49,9 +62,12 @@ extern AreaTools area_tools;
 // ---------------------------------------------------------------------------
 
 // Fills the 4-connected area of cells of room `room` that hold what cell
-// (col, row) holds with `value`.  Returns the cells changed (0 when the
-// cell already holds `value`).
-int fill_area(int room, int col, int row, int32_t value);
+// (col, row) holds with `value`, inside `bounds` when it is given.  Returns
+// the cells changed (0 when the cell already holds `value`).
+int fill_area(int room, int col, int row, int32_t value, const CellArea *bounds = nullptr);
+
+// Writes `value` into every cell of `area` of room `room`.
+void fill_rectangle(int room, const CellArea &area, int32_t value);
 
 // Copies the cells of `area` of room `room` as the last copy.
 void copy_area(int room, const CellArea &area);
@@ -63,6 +79,9 @@ void empty_area(int room, const CellArea &area);
 // the cells past the room's edge left out.  Returns the cells written (0
 // without a copy).
 int paste_copy_at(int room, int col, int row);
+
+// The same for any block of `cols` x `rows` cells held row by row.
+int paste_cells_at(int room, int col, int row, const int32_t *cells, int cols, int rows);
 
 // ---------------------------------------------------------------------------
 // In the main loop
@@ -79,12 +98,25 @@ void look_at_tool_buttons();
 bool take_tool_clicks();
 
 // The selection's outline over the room view, while it is shown in the
-// current room and no placement is under way.
+// current room and no placement is under way; and the rectangle being
+// dragged with Shift.
 void draw_selection_outline();
 
+// The floating paste over the room view at the pointer's cell, outlined,
+// with the pointer marker on top.
+void draw_floating_paste();
+
+// Whether a paste floats.
+bool paste_floating();
+
+// While a paste floats: H flips it left to right, V top to bottom, Esc
+// gives it up.  The step the loop goes to, or 0.
+int floating_paste_keys();
+
 // The selection's keys in the command keys: Ctrl+C copies it, Ctrl+X copies
-// and empties it, Delete empties it, Ctrl+V pastes the last copy at the
-// pointer's cell, Esc drops it.  Return the step the loop goes to, or 0
+// and empties it, Delete empties it, Ctrl+V floats the last copy at the
+// pointer's cell (a left click places it, a right click gives it up), Esc
+// drops it.  Return the step the loop goes to, or 0
 // when the key did nothing here (no selection, no copy, pointer off the
 // room).
 int copy_selection_key();

@@ -2,7 +2,9 @@
  * The window title.  The fixed screen has no room for a status line and its
  * 360 x 240 layout stays, so the title carries what a user of a tile editor
  * looks for: which file, which room, what a click paints or places, and the
- * room's settings that nothing else shows.  The numbers are those the world
+ * room's settings that nothing else shows.  The room's name is shown in
+ * quotes after its number, its bytes outside 32..126 as spaces and its
+ * padding spaces left out.  The numbers are those the world
  * file and the world tool use (the option as stored, 0 for key 1; the frame
  * as the monsters.dat entry).
  *
@@ -20,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-enum { TITLE_SIZE = 200, MARK_TAG_SET = 32 };
+enum { TITLE_SIZE = 256, MARK_TAG_SET = 32 };
 
 const char EDITOR_NAME[] = "Room Editor";
 
@@ -36,6 +38,15 @@ static void gather_title_facts(TitleFacts *f) {
     std::strncpy(f->name, world_title_name(), sizeof f->name - 1);
     f->unsaved = world_has_unsaved_changes();
     f->room = room_number();
+    const unsigned char *name = &room_names[f->room * NAME_LENGTH];
+    int end = 0;
+    for (int i = 0; i < NAME_LENGTH; i++) {
+        bool printable = name[i] >= ' ' && name[i] <= '~';
+        f->room_name[i] = printable ? (char)name[i] : ' ';
+        if (printable && name[i] != ' ')
+            end = i + 1;
+    }
+    f->room_name[end] = '\0';
     f->tile = (int)current_tile;
     f->frame = (int)current_monster;
     f->background = (int)room_slot(SLOT_BACKGROUND);
@@ -70,8 +81,8 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
         std::snprintf(mark, sizeof mark, "mark none");
     if (f.over_room)
         std::snprintf(cell, sizeof cell, " - cell %d,%d holds %d", f.cell_col, f.cell_row, f.cell_value);
-    std::snprintf(out, size, "%s - room %d - tile %d - frame %d - background %d - option %d - %s%s - %s",
-                  label, f.room, f.tile, f.frame, f.background, f.option, mark, cell, EDITOR_NAME);
+    std::snprintf(out, size, "%s - room %d \"%s\" - tile %d - frame %d - background %d - option %d - %s%s - %s",
+                  label, f.room, f.room_name, f.tile, f.frame, f.background, f.option, mark, cell, EDITOR_NAME);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 #pragma once
 
 // Sets the title for the editor's present state, e.g.
-// "castle.rom* - room 12 - tile 26 - frame 3 - background 0 - option 0 -
+// "castle.rom* - room 12 "Well Shaft" - tile 26 - frame 3 - background 0 - option 0 -
 // mark none - cell 12,5 holds 26 - Room Editor" ("*": changes not saved;
 // the cell only while the pointer is over the room view), when it differs from
 // the one last set; run after every pass wait, so it follows each change
@@ -27,6 +27,7 @@ enum { NAME_SHOWN = 256 }; // a file name's longest, and its end
 struct TitleFacts {
     char name[NAME_SHOWN];
     bool unsaved;
+    char room_name[33]; // the room's name as the title shows it
     int room, tile, frame, background, option, mark_tag, mark_col, mark_row;
     bool over_room;
     int cell_col, cell_row, cell_value;
