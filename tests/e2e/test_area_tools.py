@@ -1,7 +1,7 @@
 """
 The area tools with real input on the real editor: Shift+click fills and
-empties, Ctrl+drag selects, Ctrl+C and Ctrl+V copy and paste (clipped at the
-room's edge), Ctrl+X cuts, Delete empties; Ctrl+S saves at once (the first
+empties, Ctrl+drag selects, Ctrl+C copies and Ctrl+V floats the copy, a click
+placing it (clipped at the room's edge), Ctrl+X cuts, Delete empties; Ctrl+S saves at once (the first
 time through the S entry); Ctrl+C never asks to clear the room; the title
 names the pointer's cell.  Each is checked in the saved world file or the
 title.
@@ -44,6 +44,13 @@ def fill(ed, s, world):
     assert all(b == 0 for b in data[0:512]), "not the whole room emptied"
 
 
+def paste_at(ed, col, row):
+    """Ctrl+V floats the copy at the pointer; a left click there places it."""
+    ed.key("ctrl+v", 60)
+    time.sleep(0.2)
+    click_cell(ed, col, row)
+
+
 def select_copy_paste_cut_delete(ed, s, world):
     for col, row in ((1, 1), (2, 1), (1, 2)):
         until(lambda: click_cell(ed, col, row), title_has(ed, "cell %d,%d holds 99" % (col, row)),
@@ -54,7 +61,7 @@ def select_copy_paste_cut_delete(ed, s, world):
     ed.move_to_cell(31, 15)
     until(lambda: ed.move_to_cell(31, 15), title_has(ed, "cell 31,15"), "the pointer at 31,15")
     data = world.save_until(ed, lambda d: d[cell(31, 15)] == 99, "the paste saved",
-                            lambda: ed.key("ctrl+v", 60))
+                            lambda: paste_at(ed, 31, 15))
     painted = [i for i in range(512) if data[i]]
     assert painted == [cell(1, 1), cell(2, 1), cell(1, 2), cell(31, 15)], painted
     # The selection is still shown: Ctrl+X empties it.
@@ -66,7 +73,7 @@ def select_copy_paste_cut_delete(ed, s, world):
     ed.move_to_cell(10, 10)
     until(lambda: ed.move_to_cell(10, 10), title_has(ed, "cell 10,10"), "the pointer at 10,10")
     data = world.save_until(ed, lambda d: d[cell(10, 10)] == 99, "the second paste saved",
-                            lambda: ed.key("ctrl+v", 60))
+                            lambda: paste_at(ed, 10, 10))
     assert [i for i in range(512) if data[i]] == [cell(10, 10), cell(11, 10), cell(10, 11),
                                                   cell(31, 15)]
     with_key(ed, "ctrl", lambda: drag(ed, 10, 10, 11, 10))

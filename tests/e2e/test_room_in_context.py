@@ -86,7 +86,12 @@ def room_in_context(ed, s, world):
     p = wait_until(lambda: (lambda p: p if close_to(p[CONTEXT_Y + 7 * 8][CONTEXT_X + 256], mark) else None)(
         ed.grab()), DEADLINE, "the disagreement marked")
     assert not close_to(p[CONTEXT_Y + 8 * 8][CONTEXT_X + 256], mark), "cell 0,8 marked too"
-    assert p[CONTEXT_Y + 3 * 8][CONTEXT_X - 4] == (0, 0, 0), "room 0 has no left neighbour to show"
+    # Room 0 has no room left of it or above it: those sides are hatched,
+    # one diagonal every fourth pixel, and never read as an empty room.
+    for x0, y0 in ((CONTEXT_X - 40, CONTEXT_Y + 20), (CONTEXT_X + 100, CONTEXT_Y - 30)):
+        hatch = [(x, y) for y in range(y0, y0 + 8) for x in range(x0, x0 + 8) if p[y][x] != (0, 0, 0)]
+        assert hatch == [(x, y) for y in range(y0, y0 + 8) for x in range(x0, x0 + 8) if (x + y) % 4 == 0], \
+            "no hatch where room 0 has no neighbour"
     ed.save_png(world.path + "-context.png")
 
     # A click on room 1's edge goes there and keeps the view; room 0's
