@@ -474,6 +474,59 @@ TEST_F(RecoveryTest, ARecoveryFileOlderThanItsWorldFileIsSaidOnceAsStale) {
     EXPECT_TRUE(exists("castle.rcv")) << "the file stays";
 }
 
+// Undo past a save of recovered work: the world file now holds the
+// recovered world, so the world before the L is unsaved work again, in the
+// title and in the quit question alike; redo is back at what was saved.
+TEST_F(RecoveryTest, UndoPastTheSaveOfRecoveredWorkIsUnsaved) {
+    save_as("castle.rom");
+    const std::vector<unsigned char> saved_first = world_bytes();
+    paint(3, 4);
+    autosave_now();
+    ASSERT_TRUE(exists("castle.rcv"));
+    const std::vector<unsigned char> work = world_bytes();
+    // Killed outright: nothing more is written.  The next run opens the
+    // world file and loads the recovery file.
+    script_reset();
+    unload_datafiles();
+    ASSERT_EQ(open_editor("", "castle.rom"), 0);
+    pass();
+    ASSERT_EQ(world_bytes(), saved_first);
+    load_from("castle.rcv");
+    ASSERT_EQ(world_bytes(), work);
+    pass_holding({KEY_LCONTROL, KEY_S});
+    pass();
+    ASSERT_EQ(read_file("castle.rom"), work);
+    ASSERT_FALSE(world_has_unsaved_changes());
+    EXPECT_EQ(script_title.rfind("castle.rom - ", 0), 0u) << script_title;
+
+    pass_holding({KEY_LCONTROL, KEY_Z});
+    pass();
+    EXPECT_EQ(world_bytes(), saved_first);
+    EXPECT_TRUE(world_has_unsaved_changes());
+    EXPECT_EQ(script_title.rfind("castle.rom* - ", 0), 0u) << script_title;
+    // The question read at its first look for a key, N held, then let go.
+    std::string question;
+    int looks = 0;
+    script_on_wait = [&question, &looks](int ms) {
+        if (ms != 0)
+            return;
+        if (looks == 0)
+            question = prompt_text();
+        script_key(KEY_N, ++looks < 3);
+    };
+    pass_holding({KEY_ESC});
+    script_on_wait = nullptr;
+    script_release_all_keys();
+    EXPECT_EQ(question, "World not saved. Quit? Y/N");
+    EXPECT_FALSE(loop_state.quit_confirmed);
+
+    pass_holding({KEY_LCONTROL, KEY_Y});
+    pass();
+    EXPECT_EQ(world_bytes(), work);
+    EXPECT_FALSE(world_has_unsaved_changes());
+    EXPECT_EQ(script_title.rfind("castle.rom - ", 0), 0u) << script_title;
+}
+
 class RecoveryAtStartTest : public EditorTest {
   protected:
     bool open_at_setup() override { return false; }

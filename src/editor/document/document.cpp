@@ -10,6 +10,13 @@
  * could have reached), marked with the two states of its step; undo of that
  * step goes down to the file below, redo up again.  Saves change the shown
  * one in place.
+ *
+ * Several own files along the history can name one file on the disk (the
+ * world loaded at the start and the work recovered for it, a load saved
+ * over the world before it).  What a save or load finds in that file is
+ * true for each of them, so each takes that state and stamp as its saved
+ * one: undo down to an older own file then shows its world as unsaved when
+ * the file no longer holds it.
  */
 #include "document.h"
 
@@ -68,6 +75,23 @@ static void set_path(char (&to)[DOCUMENT_PATH_MAX], const char *from) {
     std::snprintf(to, sizeof to, "%s", from);
 }
 
+// The file at the shown world's own name now holds the history state
+// `serial` and has the stamp `stamp`: every other own file along the
+// history that leads to that same file (by whatever name) takes them as
+// its saved state, as the shown one has.
+static void note_file_holds(uint64_t serial, const FileStamp &stamp) {
+    DocumentState &d = document_state;
+    if (!stamp.known)
+        return;
+    for (int i = 0; i <= d.top; i++) {
+        DocumentFile &other = d.files[i];
+        if (i == d.current || !other.path[0] || !same_stamp(stamp_of(other.path), stamp))
+            continue;
+        other.saved_serial = serial;
+        other.stamp = stamp;
+    }
+}
+
 void note_world_saved(const char *path) {
     close_step();
     DocumentFile &file = shown();
@@ -76,6 +100,7 @@ void note_world_saved(const char *path) {
     file.stamp = stamp_of(path);
     // The recovered work is saved: it is a world of its own file now.
     file.recovered_from[0] = '\0';
+    note_file_holds(file.saved_serial, file.stamp);
 }
 
 // The load as a step, and a new own file above the shown one for the world
@@ -102,6 +127,7 @@ void note_world_loaded(const char *path) {
     set_path(file.path, path);
     file.saved_serial = history_state_serial();
     file.stamp = stamp_of(path);
+    note_file_holds(file.saved_serial, file.stamp);
 }
 
 void note_world_recovered(const char *recovery_path, const FileStamp &recovery,

@@ -7,7 +7,9 @@
  * stood then (saves made to it included); doing it again gives the loaded
  * file back.  A recovered world (L of a recovery file) comes back as the
  * work it was: its own file is the world file it was recovered for, and it
- * has unsaved changes until it is saved.
+ * has unsaved changes until it is saved.  Own files along the history that
+ * lead to one file on the disk share what a save or load of it found there,
+ * so undo never shows a world as saved that its file no longer holds.
  *
  * The window title shows world_title_name() with a mark while
  * world_has_unsaved_changes(); the quit and load questions ask differently
