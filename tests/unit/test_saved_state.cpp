@@ -3,8 +3,10 @@
  * through the real main loop: after each step is saved, taken back past
  * that save and done again, the unsaved mark in the title and the quit
  * question say exactly whether the world differs from the bytes of the
- * file the title names.
+ * file the title names; so do they where two own files along the history
+ * name one file and a save or load of one changes what it holds.
  */
+#include "support/entry_keys.h"
 #include "support/screen_text.h"
 #include "support/wizard_fixture.h"
 #include "support/world_bytes.h"
@@ -15,7 +17,6 @@
 #include "editor/document/recovery.h"
 #include "editor/loop/main_loop.h"
 #include "editor/loop/startup.h"
-#include "support/entry_keys.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -301,6 +302,63 @@ TEST_F(SavedStateTest, TheUnsavedMarkSaysWhetherTheWorldDiffersFromItsFile) {
         EXPECT_FALSE(check_against_file("done again to the save"));
         keys({KEY_LCONTROL, KEY_Y});
         EXPECT_TRUE(check_against_file("done again past it"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files that two own files along the history share
+// ---------------------------------------------------------------------------
+
+// What one own file's save or load finds in a file holds for every own
+// file that redo or undo brings back at that name, and a save from one of
+// them goes there without a question: the editor wrote it.
+TEST_F(SavedStateTest, ASaveOrLoadTellsEveryOwnFileAtThatNameWhatItHolds) {
+    struct Case {
+        const char *what;
+        std::function<void(SavedStateTest &)> before; // from the world file the start loaded
+        bool unsaved_after_undo, unsaved_after_redo;
+    };
+    const std::vector<Case> cases = {
+        {"saved over the file of a load that redo brings back",
+         [](SavedStateTest &t) {
+             t.file_command(KEY_L, OTHER);
+             t.keys({KEY_LCONTROL, KEY_Z});
+             ASSERT_STREQ(document_path(), WORLD);
+             t.file_command(KEY_S, OTHER, KEY_Y);
+             EXPECT_EQ(t.asked, "Overwrite other.rom? Y/N");
+         },
+         false, true},
+        {"the world file written from outside, then loaded again",
+         [](SavedStateTest &t) {
+             std::vector<unsigned char> outside(WORLD_FILE_SIZE, 0);
+             outside[cell_byte(0, 8, 8)] = 44;
+             ASSERT_TRUE(write_file(WORLD, outside));
+             t.file_command(KEY_L, WORLD);
+             t.keys({KEY_LCONTROL, KEY_Z});
+         },
+         true, false},
+    };
+    for (int i = 0; i < ROOM_CELLS; i++)
+        cell_table[20000 + i] = 40;
+    file_command(KEY_S, OTHER);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        pass_until_idle();
+        stroke({{1, 1}});
+        file_command(KEY_S, WORLD, KEY_Y);
+        start_on_world_file();
+        c.before(*this);
+        EXPECT_EQ(check_against_file("undone past the load"), c.unsaved_after_undo);
+        keys({KEY_LCONTROL, KEY_Y});
+        EXPECT_EQ(check_against_file("the load done again"), c.unsaved_after_redo);
+        if (c.unsaved_after_redo) {
+            file_command(KEY_S, "");
+            EXPECT_EQ(asked, "") << "the file is as this run's save left it";
+            EXPECT_FALSE(check_against_file("saved again"));
+        }
+        keys({KEY_LCONTROL, KEY_Z});
+        EXPECT_TRUE(check_against_file("undone past the load once more"));
     }
 }
 
