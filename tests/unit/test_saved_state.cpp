@@ -316,7 +316,7 @@ TEST_F(SavedStateTest, ASaveOrLoadTellsEveryOwnFileAtThatNameWhatItHolds) {
     struct Case {
         const char *what;
         std::function<void(SavedStateTest &)> before; // from the world file the start loaded
-        bool unsaved_after_undo, unsaved_after_redo;
+        bool unsaved_after_undo, unsaved_after_redo, unsaved_at_last;
     };
     const std::vector<Case> cases = {
         {"saved over the file of a load that redo brings back",
@@ -327,7 +327,7 @@ TEST_F(SavedStateTest, ASaveOrLoadTellsEveryOwnFileAtThatNameWhatItHolds) {
              t.file_command(KEY_S, OTHER, KEY_Y);
              EXPECT_EQ(t.asked, "Overwrite other.rom? Y/N");
          },
-         false, true},
+         false, true, true},
         {"the world file written from outside, then loaded again",
          [](SavedStateTest &t) {
              std::vector<unsigned char> outside(WORLD_FILE_SIZE, 0);
@@ -336,7 +336,22 @@ TEST_F(SavedStateTest, ASaveOrLoadTellsEveryOwnFileAtThatNameWhatItHolds) {
              t.file_command(KEY_L, WORLD);
              t.keys({KEY_LCONTROL, KEY_Z});
          },
-         true, false},
+         true, false, true},
+        {"the world file loaded again as it was",
+         [](SavedStateTest &t) {
+             t.file_command(KEY_L, WORLD);
+             t.keys({KEY_LCONTROL, KEY_Z});
+         },
+         false, false, false},
+        {"a copy of the world file loaded and saved over it",
+         [](SavedStateTest &t) {
+             ASSERT_TRUE(write_file("copy.rom", read_file(WORLD)));
+             t.file_command(KEY_L, "copy.rom");
+             t.file_command(KEY_S, WORLD, KEY_Y);
+             EXPECT_EQ(t.asked, "Overwrite castle.rom? Y/N");
+             t.keys({KEY_LCONTROL, KEY_Z});
+         },
+         false, false, false},
     };
     for (int i = 0; i < ROOM_CELLS; i++)
         cell_table[20000 + i] = 40;
@@ -358,7 +373,7 @@ TEST_F(SavedStateTest, ASaveOrLoadTellsEveryOwnFileAtThatNameWhatItHolds) {
             EXPECT_FALSE(check_against_file("saved again"));
         }
         keys({KEY_LCONTROL, KEY_Z});
-        EXPECT_TRUE(check_against_file("undone past the load once more"));
+        EXPECT_EQ(check_against_file("undone past the load once more"), c.unsaved_at_last);
     }
 }
 

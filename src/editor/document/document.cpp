@@ -14,19 +14,23 @@
  * Several own files along the history can name one file on the disk (the
  * world loaded at the start and the work recovered for it, a load saved
  * over the world before it).  What a save or load finds in that file is
- * true for each of them, so each takes that state and stamp as its saved
- * one: undo down to an older own file then shows its world as unsaved when
- * the file no longer holds it.
+ * true for each of them: each takes that state and stamp as its saved one,
+ * unless the file still holds the very world it had saved or loaded there
+ * (the same checksum), when its own saved state stays true.  Undo down to
+ * an older own file then shows its world as unsaved exactly when the file
+ * no longer holds it.
  */
 #include "document.h"
 
 #include "editor/document/edit_steps.h"
 #include "world/undo_history.h"
 #include "world/world.h"
+#include "world/world_file.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <zlib.h>
 
 DocumentState document_state;
 
@@ -75,20 +79,36 @@ static void set_path(char (&to)[DOCUMENT_PATH_MAX], const char *from) {
     std::snprintf(to, sizeof to, "%s", from);
 }
 
-// The file at the shown world's own name now holds the history state
-// `serial` and has the stamp `stamp`: every other own file along the
-// history that leads to that same file (by whatever name) takes them as
-// its saved state, as the shown one has.
-static void note_file_holds(uint64_t serial, const FileStamp &stamp) {
+// The checksum of the world as its file holds it, the neighbour slots left
+// out as the history leaves them out: two worlds with one checksum are one
+// world to whoever edits them.
+static uint32_t world_content() {
+    static unsigned char bytes[WORLD_FILE_SIZE];
+    encode_world(bytes);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int slot : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
+            bytes[r * ROOM_BLOCK + slot] = 0;
+    return (uint32_t)crc32(crc32(0L, Z_NULL, 0), bytes, WORLD_FILE_SIZE);
+}
+
+// The shown world's own file now holds its saved state (just saved or
+// loaded): every other own file along the history that leads to that same
+// file (by whatever name) takes that state and stamp as its saved one,
+// unless the file holds the world it had there before.
+static void note_file_holds() {
     DocumentState &d = document_state;
-    if (!stamp.known)
+    const DocumentFile &file = d.files[d.current];
+    if (!file.stamp.known)
         return;
     for (int i = 0; i <= d.top; i++) {
         DocumentFile &other = d.files[i];
-        if (i == d.current || !other.path[0] || !same_stamp(stamp_of(other.path), stamp))
+        if (i == d.current || !other.path[0] || !same_stamp(stamp_of(other.path), file.stamp))
             continue;
-        other.saved_serial = serial;
-        other.stamp = stamp;
+        if (other.saved_serial == NEVER_SAVED || other.content != file.content) {
+            other.saved_serial = file.saved_serial;
+            other.content = file.content;
+        }
+        other.stamp = file.stamp;
     }
 }
 
@@ -100,7 +120,8 @@ void note_world_saved(const char *path) {
     file.stamp = stamp_of(path);
     // The recovered work is saved: it is a world of its own file now.
     file.recovered_from[0] = '\0';
-    note_file_holds(file.saved_serial, file.stamp);
+    file.content = world_content();
+    note_file_holds();
 }
 
 // The load as a step, and a new own file above the shown one for the world
@@ -127,7 +148,8 @@ void note_world_loaded(const char *path) {
     set_path(file.path, path);
     file.saved_serial = history_state_serial();
     file.stamp = stamp_of(path);
-    note_file_holds(file.saved_serial, file.stamp);
+    file.content = world_content();
+    note_file_holds();
 }
 
 void note_world_recovered(const char *recovery_path, const FileStamp &recovery,
@@ -158,7 +180,10 @@ void document_follow_history(uint64_t from, uint64_t to) {
     }
 }
 
-void mark_world_saved() { shown().saved_serial = history_state_serial(); }
+void mark_world_saved() {
+    shown().saved_serial = history_state_serial();
+    shown().content = world_content();
+}
 
 void document_take_as_start() {
     DocumentState &d = document_state;

@@ -34,6 +34,7 @@ struct DocumentFile {
     char path[DOCUMENT_PATH_MAX] = ""; // "" for an untitled world
     uint64_t saved_serial = 0;          // the history state it holds; 0 none (recovered)
     FileStamp stamp;                    // the file as the last load or save left it
+    uint32_t content = 0;               // checksum of the world it holds then (saved_serial's)
     char recovered_from[DOCUMENT_PATH_MAX] = ""; // the recovery file it came from
     FileStamp recovered_stamp;
     uint64_t load_before = 0, load_after = 0; // the load step's two states (0 at the start)
