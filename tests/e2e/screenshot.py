@@ -2,11 +2,14 @@
 Makes the README's pictures of the editor: a room built on the sample data
 with real input (rows of tiles dragged in quick strokes, tiles picked from
 the strip by clicks and the wheel, a cell marked, a monster placed), taken
-from the window at scale 2; and, with --help-out, the F1 help over it.
+from the window at scale 2; with --help-out, the F1 help over it; with
+--context-out, the room in context (F3) beside two painted neighbours; with
+--overview-out, the world overview (F2) with a room under the pointer.
 
     python3 tests/e2e/screenshot.py --editor build/roomedit \
         --sample-tool build/make-sample-data --build-dir build --out docs/editor.png \
-        --help-out docs/help.png
+        --help-out docs/help.png --context-out docs/context.png \
+        --overview-out docs/overview.png
 """
 import argparse
 import os
@@ -45,6 +48,30 @@ def wheel_tiles(ed, notches):
     time.sleep(0.3)
 
 
+def neighbours(ed):
+    """Room 1 right of the room and room 9 below it painted, so that the
+    room in context has edges to show: room 1's floor and upper platform
+    go on from the room's; room 9's ceiling stops short, and the room's
+    floor above its gap is marked."""
+    ed.key("w", 40)
+    time.sleep(0.3)
+    ed.key("Right", 40)
+    time.sleep(0.5)
+    drag(ed, 15, 0, 31)
+    drag(ed, 7, 0, 6)
+    drag(ed, 11, 14, 20)
+    ed.key("Left", 40)
+    time.sleep(0.5)
+    ed.key("Down", 40)
+    time.sleep(0.5)
+    drag(ed, 0, 0, 22)
+    drag(ed, 4, 6, 16)
+    ed.key("Up", 40)
+    time.sleep(0.5)
+    ed.key("f", 40)
+    time.sleep(0.3)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--editor", required=True)
@@ -52,10 +79,12 @@ def main():
     p.add_argument("--build-dir", required=True)
     p.add_argument("--out", required=True)
     p.add_argument("--help-out", help="also the F1 help over the picture")
+    p.add_argument("--context-out", help="also the room in context (F3)")
+    p.add_argument("--overview-out", help="also the world overview (F2)")
     args = p.parse_args()
     # The editor runs in a work folder of its own: paths given relative to
     # where this was started must still reach the programs.
-    for name in ("editor", "sample_tool", "build_dir", "out", "help_out"):
+    for name in ("editor", "sample_tool", "build_dir", "out", "help_out", "context_out", "overview_out"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     args.keep = False
@@ -105,6 +134,26 @@ def main():
             ed.save_png(args.help_out)
             ed.key("space", 60)
             print("wrote", args.help_out)
+            time.sleep(0.5)
+        if args.context_out or args.overview_out:
+            neighbours(ed)
+        if args.context_out:
+            ed.key("F3", 60)
+            time.sleep(0.5)
+            ed.move_to_pixel(52 + 18 * 8 + 4, 56 + 9 * 8 + 4)
+            time.sleep(0.5)
+            ed.save_png(args.context_out)
+            print("wrote", args.context_out)
+            ed.key("F3", 60)
+            time.sleep(0.5)
+        if args.overview_out:
+            ed.key("F2", 60)
+            time.sleep(0.5)
+            ed.move_to_pixel(8 + 38 + 12, 8 + 8)
+            time.sleep(0.5)
+            ed.save_png(args.overview_out)
+            print("wrote", args.overview_out)
+            ed.key("Escape", 60)
 
 
 if __name__ == "__main__":

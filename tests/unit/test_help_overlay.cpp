@@ -145,6 +145,7 @@ TEST_F(EditorTest, HelpListsTheToolsKeys) {
     for (const char *key : {"Shift+click", "fill", "Ctrl+drag", "select", "Esc: unselect", "Ctrl+C/X/V",
                             "paste at pointer", "Delete", "monster", "Ctrl+Shift+C/V", "whole room",
                             "Tab", "Middle", "F2", "map mark", "Ctrl+S", "F11", "full screen",
-                            "Ctrl+Z: give it up"})
+                            "Ctrl+Z: give it up", "rectangle", "floats", "H/V flip", "Ctrl+H",
+                            "all rooms", "F3", "room in context"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
 }

@@ -11,6 +11,7 @@
 #include "editor/base/loop_steps.h"
 #include "editor/base/modifier_keys.h"
 #include "editor/commands/file_commands.h"
+#include "editor/document/document.h"
 #include "editor/document/edit_steps.h"
 #include "editor/overlays/tile_picker.h"
 #include "editor/overlays/world_overview.h"
@@ -61,6 +62,10 @@ static int control_keys() {
     if (host_key(KEY_V))
         return shift ? paste_room_key() : paste_key();
     if (host_key(KEY_S)) {
+        // A save with no own file takes a typed name, and one over an own
+        // file written since asks first: both on the ordinary screen.
+        if (!document_path()[0] || !is_own_file_unchanged())
+            leave_room_in_context();
         save_world_at_once();
         // Saving changes nothing the selection shows.
         area_tools.kept_by_command = true;

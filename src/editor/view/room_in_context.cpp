@@ -169,6 +169,9 @@ int pick_from_context() {
     bool pressed = down && !c.left_was_down && c.could_pick;
     c.left_was_down = down;
     c.could_pick = can_pick;
+    // The strips are out of sight: the wheel pages nothing.
+    if (c.shown)
+        host_take_wheel();
     if (!pressed || !can_pick || host_pointer_over_room())
         return -1;
     return context_neighbour_at(room_number(), pointer_x, pointer_y);
