@@ -8,7 +8,10 @@
  *
  * The neighbours are drawn again only when the room or a neighbour's cells
  * changed; at rest a pass copies the neighbours and the room view and
- * compares 96 edge cells.
+ * compares 96 edge cells.  While the prompt line says something (a count of
+ * replaced cells, a failed save) its pixels are copied onto the bottom line,
+ * over the lower neighbour's last row, so that nothing the editor tells the
+ * user goes unseen.
  */
 #include "room_in_context.h"
 
@@ -18,6 +21,7 @@
 #include "editor/base/loop_steps.h"
 #include "editor/base/modifier_keys.h"
 #include "host/host.h"
+#include "screen/prompt_line.h"
 #include "world/room_edges.h"
 #include "world/world.h"
 
@@ -25,6 +29,9 @@
 
 enum {
     LEFT_BUTTON = 1,
+    PROMPT_W = PROMPT_CELLS * 8,  // the prompt line's pixels
+    PROMPT_H = 8,
+    PROMPT_SHOWN_Y = PICTURE_H - PROMPT_H, // the bottom line
     DISAGREE_R = 63, DISAGREE_G = 12, DISAGREE_B = 12, // a red that shows over dimmed tiles
 };
 
@@ -80,6 +87,17 @@ static bool neighbours_current() {
     return same;
 }
 
+// The prompt line's pixels on the bottom line while it shows anything.
+static void show_prompt_line() {
+    for (int y = 0; y < PROMPT_H; y++)
+        for (int x = 0; x < PROMPT_W; x++)
+            if (editor_screen->line[PROMPT_Y + y][PROMPT_X + x] != 0) {
+                blit(editor_screen, pictures.shown, PROMPT_X, PROMPT_Y, CONTEXT_ROOM_X, PROMPT_SHOWN_Y, PROMPT_W,
+                     PROMPT_H);
+                return;
+            }
+}
+
 void draw_room_in_context() {
     if (!room_in_context.shown)
         return;
@@ -89,6 +107,7 @@ void draw_room_in_context() {
     blit(editor_screen, pictures.shown, 0, 0, CONTEXT_ROOM_X, CONTEXT_ROOM_Y, ROOM_VIEW_RIGHT + 1,
          ROOM_VIEW_BOTTOM + 1);
     draw_context_disagreements(pictures.shown, room_number(), pictures.disagree_colour);
+    show_prompt_line();
     host_show_picture(pictures.shown);
 }
 
