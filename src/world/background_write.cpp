@@ -29,7 +29,7 @@ static size_t length = 0;
 // The thread's work: the write, then the word that it is over.
 static void write_in_background() {
     // Never through a link: a recovery file is only ever a file of its own.
-    bool ok = write_file_safely_apart(path_copy, bytes_copy, length, WRITE_REPLACING_LINK) == 0;
+    bool ok = safe_write(path_copy, bytes_copy, length, WRITE_REPLACING_LINK) == 0;
     std::lock_guard<std::mutex> hold(state_lock);
     last_ok = ok;
     running = false;

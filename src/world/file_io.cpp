@@ -8,13 +8,19 @@
  * Why each way of writing:
  *   - an unnamed temporary (O_TMPFILE), named only once its bytes are on the
  *     disk: a write killed at any moment leaves no file behind;
- *   - a named temporary where the file system has no unnamed files, with the
- *     leftovers of killed writes removed before the next one;
+ *   - a named temporary where the file system has no unnamed files;
+ *   - either way, a temporary's name is of a form no user chooses
+ *     (".roomedit-temp.MARK.RANDOM.NAME", MARK the writer's process id and
+ *     start time) and the writer holds a flock on it, so the next write of
+ *     that name can prove a leftover is one a killed writer made before it
+ *     removes it, and never touches a live writer's;
  *   - in place where a rename cannot be used: the folder takes no new file
  *     (the file itself may still be writable) or the file has other hard
  *     links, which a rename would split from them.
  */
 #include "file_io.h"
+
+#include "world/writer_mark.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,6 +33,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +43,8 @@ int file_fault = 0;
 SaveStep save_fault_step = SAVE_STEP_NONE;
 int save_fault_errno = 0;
 bool file_write_unnamed = true;
+int write_kill_at = 0;
+int write_steps_taken = 0;
 
 // ---------------------------------------------------------------------------
 // Opening, reading and writing
@@ -114,7 +123,7 @@ bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t
 // The sizes and modes of a safe write.
 enum {
     TEMP_BASE_MAX = 64,  // characters of the file's name kept in a temporary's
-    TEMP_SUFFIX = 6,     // random characters after it, as mkstemp makes them
+    TEMP_RANDOM = 6,     // random characters between the mark and the name
     NAME_TRIES = 16,     // random temporary names tried before giving up
     WRITE_BITS = 0222,
     MODE_BITS = 07777,
@@ -151,6 +160,12 @@ int sealed_memory_file(const char *name, const unsigned char *bytes, size_t n) {
 // ---------------------------------------------------------------------------
 // Injected faults of a safe write
 // ---------------------------------------------------------------------------
+
+void write_step_done() {
+    write_steps_taken++;
+    if (write_kill_at > 0 && write_steps_taken == write_kill_at)
+        raise(SIGKILL);
+}
 
 // True (and errno set) when a test has asked `step` to fail.
 static bool injected(SaveStep step) {
@@ -293,6 +308,8 @@ static int write_in_place(const std::string &target, const unsigned char *bytes,
         error = errno;
     if (error == 0)
         error = write_bytes(fd, bytes, n);
+    if (error == 0)
+        write_step_done();
     if (error == 0 && (size_t)st.st_size > n && ftruncate(fd, (off_t)n) != 0)
         error = errno;
     if (error == 0)
@@ -301,6 +318,7 @@ static int write_in_place(const std::string &target, const unsigned char *bytes,
         close(fd);
         return error;
     }
+    write_step_done();
     return close_file(fd);
 }
 
@@ -308,56 +326,77 @@ static int write_in_place(const std::string &target, const unsigned char *bytes,
 // Through a temporary file
 // ---------------------------------------------------------------------------
 
-// Whether `entry` is a temporary ".BASE.XXXXXX" of the file named `base`.
-static bool is_temp_of(const char *entry, const std::string &stem) {
-    size_t length = std::strlen(entry);
-    if (length != stem.size() + TEMP_SUFFIX || std::strncmp(entry, stem.c_str(), stem.size()) != 0)
-        return false;
-    for (size_t i = stem.size(); i < length; i++)
-        if (!std::strchr(TEMP_CHARS, entry[i]))
-            return false;
-    return true;
+// The fixed start of every temporary's name: no user's file is named so.
+static const char TEMP_PREFIX[] = ".roomedit-temp.";
+
+// The end of every temporary name of `base`: the name, cut to 64.
+static std::string temp_end(const std::string &base) {
+    return base.substr(0, TEMP_BASE_MAX);
 }
 
-// The start of every temporary name of `base`: ".BASE." (BASE cut to 64).
-static std::string temp_stem(const std::string &base) {
-    return "." + base.substr(0, TEMP_BASE_MAX) + ".";
+// The writer's mark in `entry` when it is a temporary
+// ".roomedit-temp.MARK.RANDOM.BASE" of the file named `base`, else "".
+static std::string temp_mark(const char *entry, const std::string &base) {
+    size_t prefix = sizeof TEMP_PREFIX - 1;
+    std::string mark;
+    if (std::strncmp(entry, TEMP_PREFIX, prefix) != 0)
+        return "";
+    size_t used = read_writer_mark(entry + prefix, &mark);
+    const char *at = entry + prefix + used;
+    if (used == 0 || *at++ != '.')
+        return "";
+    for (int i = 0; i < TEMP_RANDOM; i++, at++)
+        if (!*at || !std::strchr(TEMP_CHARS, *at))
+            return "";
+    if (*at++ != '.' || temp_end(base) != at)
+        return "";
+    return mark;
 }
 
-// Removes the named temporaries that killed writes of `base` left in
-// `folder`; only regular files of exactly that pattern.
+// Removes the temporaries of `base` in `folder` that killed writers left:
+// only regular files of exactly that form whose writer is gone and whose
+// lock nobody holds.  A live writer's temporary and every other file stay.
 static void remove_stale_temps(const std::string &folder, const std::string &base) {
-    std::string stem = temp_stem(base);
     DIR *d = opendir(folder.c_str());
     if (!d)
         return;
     int dfd = dirfd(d);
     while (dirent *e = readdir(d)) {
-        struct stat st;
-        if (is_temp_of(e->d_name, stem) && fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode))
+        std::string mark = temp_mark(e->d_name, base);
+        if (mark.empty())
+            continue;
+        int fd = openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat held, named;
+        if (fd < 0)
+            continue;
+        // Still the file that was proven abandoned when it is removed.
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && abandoned_by_writer(fd, mark) &&
+            fstatat(dfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
             (void)unlinkat(dfd, e->d_name, 0);
+        close(fd);
     }
     closedir(d);
 }
 
-// A random temporary name for `base` in `prefix`.
+// A random temporary name for `base` in `prefix`, with this writer's mark.
 static std::string random_temp_name(const std::string &prefix, const std::string &base) {
     static unsigned long counter = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long v = (unsigned long)now.tv_nsec ^ ((unsigned long)getpid() << 20) ^ (++counter * 2654435761UL);
-    std::string name = prefix + temp_stem(base);
-    for (int i = 0; i < TEMP_SUFFIX; i++) {
+    std::string name = prefix + TEMP_PREFIX + writer_mark() + ".";
+    for (int i = 0; i < TEMP_RANDOM; i++) {
         name += TEMP_CHARS[v % (sizeof TEMP_CHARS - 1)];
         v /= sizeof TEMP_CHARS - 1;
         v ^= (unsigned long)now.tv_sec * 40503UL;
     }
-    return name;
+    return name + "." + temp_end(base);
 }
 
 // A new file's place in `folder`: unnamed where the file system allows
-// (`temp` left empty), else a named temporary in `temp`.
+// (`temp` left empty), else a named temporary in `temp`.  Either way locked
+// before it has a name, so no other writer takes it for a leftover.
 static int make_temp(const std::string &target, int &fd, std::string &temp) {
     if (injected(SAVE_STEP_CREATE))
         return errno;
@@ -366,22 +405,26 @@ static int make_temp(const std::string &target, int &fd, std::string &temp) {
     temp.clear();
     if (file_write_unnamed) {
         fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0)
+        if (fd >= 0) {
+            (void)flock(fd, LOCK_EX);
             return 0;
+        }
         // Older kernels and some file systems have no unnamed files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
     }
-    std::string pattern = folder_prefix(target) + temp_stem(base_name(target)) + "XXXXXX";
-    char name[PATH_MAX + TEMP_BASE_MAX];
-    if (pattern.size() >= sizeof name)
-        return ENAMETOOLONG;
-    std::memcpy(name, pattern.c_str(), pattern.size() + 1);
-    fd = mkostemp(name, O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    temp = name;
-    return 0;
+    for (int i = 0; i < NAME_TRIES; i++) {
+        std::string name = random_temp_name(folder_prefix(target), base_name(target));
+        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            (void)flock(fd, LOCK_EX);
+            temp = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 // Gives the unnamed file open as `fd` the name `name`.
@@ -430,6 +473,7 @@ static int write_by_rename(const std::string &target, const struct stat *old, co
         return error;
     }
     bool unnamed = temp.empty();
+    write_step_done();
     // The new file takes the old one's mode (and owner, where allowed); a
     // first write gets what "wb" would have given it.
     if (old) {
@@ -441,18 +485,26 @@ static int write_by_rename(const std::string &target, const struct stat *old, co
         (void)fchmod(fd, NEW_FILE_MODE & ~mask);
     }
     error = write_bytes(fd, bytes, n);
-    if (error == 0)
+    if (error == 0) {
+        write_step_done();
         error = sync_file(fd);
+    }
     bool placed = false; // the unnamed file went straight to the target
     if (error == 0 && unnamed) {
+        write_step_done();
         error = name_unnamed(fd, target, old != nullptr, temp);
         placed = error == 0 && temp.empty();
     }
+    if (error == 0)
+        write_step_done();
     int closed = close_file(fd);
     if (error == 0)
         error = closed;
-    if (error == 0 && !placed && injected(SAVE_STEP_RENAME))
-        error = errno;
+    if (error == 0 && !placed) {
+        write_step_done();
+        if (injected(SAVE_STEP_RENAME))
+            error = errno;
+    }
     if (error == 0 && !placed && rename(temp.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0) {
@@ -462,6 +514,7 @@ static int write_by_rename(const std::string &target, const struct stat *old, co
             unlink(target.c_str());
         return error;
     }
+    write_step_done();
     sync_folder(folder_of(target));
     return 0;
 }
@@ -530,6 +583,11 @@ static int errno_for(int fault) {
 // since the umask is the process's and the temporary names count.
 static std::mutex one_at_a_time;
 
+int safe_write(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
+    std::lock_guard<std::mutex> hold(one_at_a_time);
+    return write_whole_file(path, bytes, n, links);
+}
+
 // The whole write, its failure kept in file_fault and errno.
 bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
     int fault;
@@ -544,10 +602,6 @@ bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, W
     return false;
 }
 
-int write_file_safely_apart(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
-    std::lock_guard<std::mutex> hold(one_at_a_time);
-    return write_whole_file(path, bytes, n, links);
-}
 
 // ---------------------------------------------------------------------------
 // Words for failures

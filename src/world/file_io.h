@@ -11,10 +11,16 @@
  * decides, as opening it for writing would: a read-only file is refused.
  * Normally the bytes go to an unnamed file in the target's folder
  * (O_TMPFILE), which is flushed, named and renamed over the target, so a
- * failure or a kill at any point leaves the old file whole and nothing named
- * behind.  Where the file system has no unnamed files a named temporary
- * ".NAME.XXXXXX" is used, and temporaries of that pattern that a killed
- * write left are removed first.  Where the folder cannot take a temporary
+ * failure or a kill at any point leaves the old file whole.  Where the file
+ * system has no unnamed files a named temporary is made instead.  Either
+ * way the only name a write gives anything but the target is
+ * ".roomedit-temp.PID-START.RANDOM.NAME" (PID and START the writing
+ * process's id and start time, NAME the target's name cut to 64
+ * characters), held under a flock while it is written; a kill leaves at
+ * most that one file, and the next write of NAME removes such a file only
+ * when its lock is free and its writer's process is gone.  Nothing else is
+ * ever removed, so a user's ".NAME.backup" and the like stay; writers of
+ * one name at once each finish, and the last rename wins.  Where the folder cannot take a temporary
  * file, or the file has other hard links (which a rename would split from
  * it), the file is written in place: space reserved first, every step
  * checked, flushed.
@@ -70,11 +76,9 @@ bool write_file_safely(const char *path, const unsigned char *bytes, size_t n,
 // Why the last safe write failed (0 when it did not).
 extern int file_fault;
 
-// A safe write from another thread (the autosave's): the same, one at a
-// time with every other, but file_fault, which the editor's commands read,
-// is left alone.  Returns the failure (0 when it worked).
-int write_file_safely_apart(const char *path, const unsigned char *bytes, size_t n,
-                            WriteLinks links);
+// The same safe write, its failure returned (0 when it worked, else an
+// errno value or a FileFault) and nothing else set: from any thread.
+int safe_write(const char *path, const unsigned char *bytes, size_t n, WriteLinks links);
 
 // A word or two for a failure (an errno value or a FileFault), short enough
 // for the prompt line (13 characters at most).
@@ -122,3 +126,12 @@ extern SaveStep save_fault_step;
 extern int save_fault_errno;
 // False to write as on a file system without unnamed files (O_TMPFILE).
 extern bool file_write_unnamed;
+
+// Kills for tests, between any two steps of a write: every step a write
+// takes (a temporary made, its bytes written, flushed, named, closed,
+// renamed, the folder flushed; a set's staging, journal and exchanges)
+// counts one in write_steps_taken, and the process kills itself with
+// SIGKILL once the count reaches write_kill_at (0: never).
+extern int write_kill_at;
+extern int write_steps_taken;
+void write_step_done();

@@ -16,6 +16,8 @@ FileStamp stamp_from(const struct stat &st) {
     s.size = (int64_t)st.st_size;
     s.modified_s = (int64_t)st.st_mtim.tv_sec;
     s.modified_ns = (int64_t)st.st_mtim.tv_nsec;
+    s.changed_s = (int64_t)st.st_ctim.tv_sec;
+    s.changed_ns = (int64_t)st.st_ctim.tv_nsec;
     return s;
 }
 
@@ -28,7 +30,8 @@ FileStamp stamp_of(const char *path) {
 
 bool same_stamp(const FileStamp &a, const FileStamp &b) {
     return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modified_s == b.modified_s && a.modified_ns == b.modified_ns;
+           a.modified_s == b.modified_s && a.modified_ns == b.modified_ns && a.changed_s == b.changed_s &&
+           a.changed_ns == b.changed_ns;
 }
 
 // ---------------------------------------------------------------------------
@@ -39,16 +42,18 @@ std::string stamp_text(const FileStamp &s) {
     if (!s.known)
         return "";
     char line[128];
-    std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 ".%09" PRId64,
-                  s.device, s.inode, s.size, s.modified_s, s.modified_ns);
+    std::snprintf(line, sizeof line,
+                  "%" PRIu64 " %" PRIu64 " %" PRId64 " %" PRId64 ".%09" PRId64 " %" PRId64 ".%09" PRId64,
+                  s.device, s.inode, s.size, s.modified_s, s.modified_ns, s.changed_s, s.changed_ns);
     return line;
 }
 
 bool parse_stamp(const char *text, FileStamp *out) {
     FileStamp s;
     int used = 0;
-    if (std::sscanf(text, "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 ".%" SCNd64 "%n", &s.device,
-                    &s.inode, &s.size, &s.modified_s, &s.modified_ns, &used) != 5 ||
+    if (std::sscanf(text, "%" SCNu64 " %" SCNu64 " %" SCNd64 " %" SCNd64 ".%" SCNd64 " %" SCNd64 ".%" SCNd64 "%n",
+                    &s.device, &s.inode, &s.size, &s.modified_s, &s.modified_ns, &s.changed_s, &s.changed_ns,
+                    &used) != 7 ||
         text[used] != '\0')
         return false;
     s.known = true;

@@ -1,9 +1,11 @@
 /*
  * What a file is, as far as telling it from another file at its name: the
- * device and inode, the size and the times of its last change, to the
+ * device and inode, the size, the time of its last change of contents
+ * (mtime) and the time of its last change of any kind (ctime), to the
  * nanosecond.  A file written over, replaced or made anew at that name
  * since the stamp was taken gives another stamp (an inode number alone
- * does not tell: ext4 hands a freed one to the next new file at once).
+ * does not tell: ext4 hands a freed one to the next new file at once; an
+ * mtime can be put back with touch, a ctime cannot).
  */
 #pragma once
 
@@ -16,6 +18,7 @@ struct FileStamp {
     uint64_t device = 0, inode = 0;
     int64_t size = 0;
     int64_t modified_s = 0, modified_ns = 0;
+    int64_t changed_s = 0, changed_ns = 0;
 };
 
 // The stamp of the regular file `path` leads to (links followed); unknown

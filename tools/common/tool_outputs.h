@@ -9,14 +9,13 @@
  */
 #pragma once
 
+#include "world/file_set.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-struct ToolOutput {
-    std::string path;
-    std::vector<unsigned char> bytes;
-};
+typedef FileBytes ToolOutput;
 typedef std::vector<ToolOutput> ToolOutputs;
 
 // The first path of `outputs` holding anything but exactly its bytes as a
@@ -40,10 +39,11 @@ std::string remove_rivals(const std::vector<std::string> &rivals);
 // Writes each output the safe way; "" or "PATH: cannot write it: REASON".
 std::string write_outputs(const ToolOutputs &outputs);
 
-// Writes `outputs` (all in folder `dir`) together: first into a private
-// folder inside `dir`, where `check` (given that folder) may refuse them,
-// then each put in place; a failure puts back every old file.  "" or the
-// line; `*refused` tells a refusal by `check` from a failure to write.
+// Writes `outputs` (all in folder `dir`) together, as file_set.h says:
+// first into a staging folder inside `dir`, where `check` (given that
+// folder) may refuse them, then each put in place; a failure or a kill
+// leaves every old file or every new one.  "" or the line; `*refused`
+// tells a refusal by `check` from a failure to write.
 std::string write_outputs_together(const std::string &dir, const ToolOutputs &outputs,
                                    const std::function<std::string(const std::string &)> &check,
                                    bool *refused);
