@@ -8,6 +8,7 @@
 #include "support/scratch_mounts.h"
 
 #include "world/file_io.h"
+#include "world/writer_mark.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +32,18 @@ const std::vector<unsigned char> NEW(1500, 'n');
 // 0 when written, else why not.
 int write_new(const char *path, WriteLinks links = WRITE_THROUGH_LINK) {
     return write_file_safely(path, NEW.data(), NEW.size(), links) ? 0 : file_fault;
+}
+
+// Whether anything is at `path`.
+bool taken(const char *path) {
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+// Empties `dir`, leaving the folder.
+void remove_folder_contents(const std::string &dir) {
+    for (const std::string &name : entries_of(dir))
+        remove_folder(dir + "/" + name);
 }
 
 ino_t inode_of(const char *path) {
@@ -67,6 +82,7 @@ class FileWriteTest : public ::testing::Test {
     }
     void TearDown() override {
         file_write_unnamed = true;
+        write_kill_at = 0;
         save_fault_step = SAVE_STEP_NONE;
         save_fault_errno = 0;
         if (chdir(old_cwd.c_str()) != 0)
@@ -220,6 +236,13 @@ TEST_F(FileWriteTest, KilledWriteLeavesNothingNamedBehind) {
     }
 }
 
+// Whether `name` is of the form of a safe write's temporary of "w.dat".
+bool is_temporary_of_w(const std::string &name) {
+    const std::string prefix = ".roomedit-temp.";
+    return name.rfind(prefix, 0) == 0 && name.size() > prefix.size() + 6 + 6 &&
+           name.substr(name.size() - 6) == ".w.dat";
+}
+
 TEST_F(FileWriteTest, NamedTemporaryOfAKilledWriteIsRemovedByTheNext) {
     ASSERT_TRUE(write_file("w.dat", OLD));
     int end = in_child([] {
@@ -230,23 +253,148 @@ TEST_F(FileWriteTest, NamedTemporaryOfAKilledWriteIsRemovedByTheNext) {
     ASSERT_EQ(end, -SIGKILL);
     std::vector<std::string> left = entries_of(".");
     ASSERT_EQ(left.size(), 2u);
-    EXPECT_EQ(left[0].substr(0, 7), ".w.dat.");
-    EXPECT_EQ(left[0].size(), 13u);
+    EXPECT_TRUE(is_temporary_of_w(left[0])) << left[0];
     EXPECT_EQ(read_file("w.dat"), OLD);
 
-    // Look-alikes that are not its temporaries stay.
-    const std::vector<std::string> kept = {".w.dat.abc12", ".w.dat.abc1234", ".x.dat.abc123", "w.dat.abc123"};
+    // The user's own files beside it stay, whatever they look like; so does
+    // a temporary of another name and one of a writer still running (this
+    // process, and pid 1).
+    const std::vector<std::string> kept = {
+        ".w.dat.backup", ".w.dat.before", ".w.dat.Backup", ".w.dat.abc123", ".w.dat.abc12",
+        "w.dat.abc123", ".roomedit-temp.1.abcdef.w.dat", ".roomedit-temp.x-1.abcdef.w.dat",
+        ".roomedit-temp." + writer_mark() + ".abcdef.w.dat",
+        ".roomedit-temp.999999999-1.abcdef.x.dat",
+        ".roomedit-temp.999999999-1.abcdef.w.dat.backup"};
     for (const std::string &name : kept)
         ASSERT_TRUE(write_file(name, OLD));
-    ASSERT_EQ(mkdir(".w.dat.folder", 0755), 0);
+    ASSERT_EQ(mkdir(".roomedit-temp.999999999-1.abcdeg.w.dat", 0755), 0);
+    // A dead writer's temporaries of this name go, unless one is still
+    // locked by a live holder.
+    ASSERT_TRUE(write_file(".roomedit-temp.999999999-1.abcdef.w.dat", OLD));
+    ASSERT_TRUE(write_file(".roomedit-temp.999999999-1.locked.w.dat", OLD));
+    int locked = open(".roomedit-temp.999999999-1.locked.w.dat", O_RDONLY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(flock(locked, LOCK_EX), 0);
 
     ASSERT_EQ(write_new("w.dat"), 0);
+    close(locked);
     std::vector<std::string> want = kept;
-    want.push_back(".w.dat.folder");
+    want.push_back(".roomedit-temp.999999999-1.abcdeg.w.dat");
+    want.push_back(".roomedit-temp.999999999-1.locked.w.dat");
     want.push_back("w.dat");
     std::sort(want.begin(), want.end());
     EXPECT_EQ(entries_of("."), want);
     EXPECT_EQ(read_file("w.dat"), NEW);
+}
+
+// A kill between any two steps of a safe write, in each way of writing:
+// the file is the old one or the new one, whole; at most one temporary of
+// the write's own form is left, and the next write of the name clears it.
+TEST_F(FileWriteTest, KillAtEveryStepLeavesOldOrNewAndTheNextWriteClearsUp) {
+    struct Case {
+        const char *what;
+        bool unnamed;
+        bool exists;
+        bool joined; // hard-linked: written in place
+        int least_steps;
+    };
+    const Case cases[] = {
+        {"unnamed over a file", true, true, false, 6},
+        {"unnamed, a new file", true, false, false, 4},
+        {"named over a file", false, true, false, 5},
+        {"named, a new file", false, false, false, 5},
+        {"in place", true, true, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        int steps = 0;
+        for (int kill_at = 1;; kill_at++) {
+            ASSERT_LT(kill_at, 50) << "the write never ended";
+            SCOPED_TRACE(kill_at);
+            remove_folder_contents(".");
+            if (c.exists) {
+                ASSERT_TRUE(write_file("w.dat", OLD));
+            }
+            if (c.joined) {
+                ASSERT_EQ(link("w.dat", "j.dat"), 0);
+            }
+            int end = in_child([&] {
+                file_write_unnamed = c.unnamed;
+                write_steps_taken = 0;
+                write_kill_at = kill_at;
+                return write_new("w.dat");
+            }, false);
+            std::vector<std::string> left = entries_of(".");
+            std::vector<std::string> temps;
+            for (const std::string &name : left)
+                if (name != "w.dat" && name != "j.dat")
+                    temps.push_back(name);
+            EXPECT_LE(temps.size(), 1u);
+            for (const std::string &t : temps)
+                EXPECT_TRUE(is_temporary_of_w(t)) << t;
+            if (taken("w.dat")) {
+                std::vector<unsigned char> now = read_file("w.dat");
+                EXPECT_TRUE(now == OLD || now == NEW);
+                // In place the bytes change under the name: only the steps
+                // after the bytes are out can be whole (the kill inside a
+                // write is the SAVE_STEP_KILL test's).
+            } else {
+                EXPECT_FALSE(c.exists);
+            }
+            if (end == 0) {
+                steps = kill_at - 1;
+                EXPECT_EQ(read_file("w.dat"), NEW);
+                break;
+            }
+            ASSERT_EQ(end, -SIGKILL);
+            write_kill_at = 0;
+            ASSERT_EQ(write_new("w.dat"), 0);
+            EXPECT_EQ(read_file("w.dat"), NEW);
+            const std::vector<std::string> only_the_files =
+                c.joined ? std::vector<std::string>{"j.dat", "w.dat"} : std::vector<std::string>{"w.dat"};
+            EXPECT_EQ(entries_of("."), only_the_files);
+        }
+        EXPECT_GE(steps, c.least_steps);
+    }
+}
+
+// Writers of one name at once: each write ends well, the file is whole one
+// writer's bytes, and nothing else is left.
+TEST_F(FileWriteTest, FourWritersOfOneNameNeverBreakEachOther) {
+    enum { WRITERS = 4, ROUNDS = 40 };
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        remove_folder_contents(".");
+        ASSERT_TRUE(write_file("w.dat", OLD));
+        std::vector<pid_t> children;
+        for (int w = 0; w < WRITERS; w++) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                file_write_unnamed = unnamed;
+                std::vector<unsigned char> mine(4000 + 100 * w, (unsigned char)('A' + w));
+                int failures = 0;
+                for (int r = 0; r < ROUNDS; r++)
+                    if (!write_file_safely("w.dat", mine.data(), mine.size()))
+                        failures++;
+                _exit(failures);
+            }
+            ASSERT_GT(pid, 0);
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "failed writes";
+        }
+        std::vector<unsigned char> now = read_file("w.dat");
+        ASSERT_FALSE(now.empty());
+        int w = now[0] - 'A';
+        ASSERT_GE(w, 0);
+        ASSERT_LT(w, (int)WRITERS);
+        EXPECT_EQ(now, std::vector<unsigned char>(4000 + 100 * w, (unsigned char)('A' + w)));
+        EXPECT_EQ(entries_of("."), std::vector<std::string>{"w.dat"});
+    }
 }
 
 TEST_F(FileWriteTest, FullDiskLeavesTheOldFileWhole) {
