@@ -164,6 +164,19 @@ TEST_F(RoomNamesTest, NameCommandNamesTheCurrentRoomOnly) {
     EXPECT_TRUE(shows_text(0, 130, std::string(want.begin(), want.end()), 4));
 }
 
+// Files of the user's beside names.rom, named as a temporary once was,
+// stay when a room is named.
+TEST_F(RoomNamesTest, NamingARoomLeavesTheUsersDotFilesBesideIt) {
+    const std::vector<std::string> planted = {".names.rom.Backup", ".names.rom.backup", ".names.rom.x1y2z3"};
+    const std::vector<unsigned char> mine = {'m', 'i', 'n', 'e'};
+    for (const std::string &name : planted)
+        ASSERT_TRUE(write_file(name, mine));
+    name_room_through_the_loop(5, typed_name_keys());
+    EXPECT_EQ(read_file("names.rom"), name_typed());
+    for (const std::string &name : planted)
+        EXPECT_EQ(read_file(name), mine) << name;
+}
+
 TEST_F(RoomNamesTest, UnusableNameFileStillNamesTheRoom) {
     struct Case {
         const char *what;

@@ -18,6 +18,8 @@
 #include "datafile_writer.h"
 #include "sample_data.h"
 #include "world/file_io.h"
+#include "world/file_set.h"
+#include "world/writer_mark.h"
 #include "worldtool/worldtool.h"
 
 #include <atomic>
@@ -358,6 +360,127 @@ TEST_F(ToolOutputTest, PackChangesAllThreeFilesOrNone) {
     EXPECT_EQ(entries_of(out), (std::vector<std::string>{"monsters.dat", "qordata.dat", "rope.dat"}));
     EXPECT_NE(read_file(out + "/qordata.dat"), read_file(sample + "/qordata.dat"));
     EXPECT_EQ(read_file(out + "/monsters.dat"), read_file(sample + "/monsters.dat"));
+}
+
+// Files of the user's beside the outputs of merge and render, named as a
+// temporary once was (".NAME." and six letters), stay.
+TEST_F(ToolOutputTest, MergeAndRenderLeaveTheUsersDotFilesBesideTheirOutputs) {
+    const std::vector<std::string> planted = {".w.rom.backup", ".w.rom.before", ".map.png.backup",
+                                              ".map.png.abc123", ".ours.rom.Backup"};
+    for (const std::string &name : planted)
+        ASSERT_TRUE(write_file(at(name), VICTIM));
+    std::vector<unsigned char> changed(68810, 0);
+    changed[5] = 7;
+    ASSERT_TRUE(write_file(at("ours.rom"), changed));
+    ASSERT_TRUE(write_file(at("theirs.rom"), std::vector<unsigned char>(68810, 0)));
+    std::string err;
+    EXPECT_EQ(worldtool({"merge", at("w.rom"), at("ours.rom"), at("theirs.rom")}, &err), 0) << err;
+    EXPECT_EQ(read_file(at("ours.rom")), changed);
+    EXPECT_EQ(worldtool({"render", at("w.rom"), at("map.png"), "--data", sample}, &err), 0) << err;
+    EXPECT_EQ(kind_at(at("map.png")), (mode_t)S_IFREG);
+    for (const std::string &name : planted)
+        EXPECT_EQ(read_file(at(name)), VICTIM) << name;
+}
+
+// The three datafiles of `dir` as one value, and whether `dir` holds
+// nothing else.
+std::vector<std::vector<unsigned char>> three_of(const std::string &dir) {
+    std::vector<std::vector<unsigned char>> files;
+    for (const char *name : DATAFILES)
+        files.push_back(read_file(dir + "/" + name));
+    return files;
+}
+
+// A pack killed between any two of its steps: the three files are the old
+// set or the new one, never a mix; the staging folder it leaves is finished
+// by the next start of recovery, and a later pack leaves only its files.
+TEST_F(ToolOutputTest, PackKilledAtAnyStepLeavesOneWholeSetAndNoStagingFolder) {
+    std::string out = at("packed"), expect = at("expect");
+    ASSERT_EQ(artpack({"pack", at("art"), out, "--base", sample}), 0);
+    const auto old_set = three_of(out);
+    IndexedImage painted;
+    ASSERT_EQ(read_indexed_png(at("art/tiles.png"), painted), "");
+    painted.pixels[0] = painted.pixels[0] == 1 ? 2 : 1;
+    ASSERT_EQ(write_indexed_png(at("art/tiles.png"), painted), "");
+    ASSERT_EQ(artpack({"pack", at("art"), expect, "--base", sample}), 0);
+    const auto new_set = three_of(expect);
+    ASSERT_NE(old_set, new_set);
+    const std::vector<std::string> only_three = {"monsters.dat", "qordata.dat", "rope.dat"};
+
+    int steps = 0, killed_after_decided = 0;
+    for (int kill_at = 1;; kill_at++) {
+        ASSERT_LT(kill_at, 200) << "the pack never ended";
+        SCOPED_TRACE(kill_at);
+        for (size_t f = 0; f < 3; f++)
+            ASSERT_TRUE(write_file(out + "/" + DATAFILES[f], old_set[f]));
+        pid_t pid = fork();
+        if (pid == 0) {
+            write_steps_taken = 0;
+            write_kill_at = kill_at;
+            _exit(artpack({"pack", at("art"), out, "--base", sample}));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        auto now = three_of(out);
+        EXPECT_TRUE(now == old_set || now == new_set);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(now, new_set);
+            EXPECT_EQ(entries_of(out), only_three);
+            steps = kill_at - 1;
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        std::vector<std::string> left = entries_of(out);
+        EXPECT_LE(left.size(), 4u);
+        for (const std::string &name : left)
+            if (name.find(".dat") == std::string::npos) {
+                EXPECT_EQ(name.rfind(".roomedit-set.", 0), 0u) << name;
+            }
+        // The recovery the editor's start makes: one whole set, no folder.
+        recover_file_sets(out);
+        auto recovered = three_of(out);
+        EXPECT_TRUE(recovered == old_set || recovered == new_set);
+        if (recovered == new_set && now == old_set)
+            killed_after_decided++;
+        EXPECT_EQ(entries_of(out), only_three);
+    }
+    // Staging, three staged files, the journal, three exchanges, the
+    // clearing up: each with the steps of its own safe writes.
+    EXPECT_GE(steps, 10);
+    // Some kills came after the journal and before the last exchange: the
+    // recovery finished those sets.
+    EXPECT_GT(killed_after_decided, 0);
+}
+
+// Staging folders the recovery leaves alone: a live writer's, and anything
+// not of the form; a dead writer's undecided one goes without touching the
+// files.
+TEST_F(ToolOutputTest, RecoveryTakesOnlyDeadWritersStagingFolders) {
+    std::string out = at("packed");
+    ASSERT_EQ(artpack({"pack", at("art"), out, "--base", sample}), 0);
+    const auto set = three_of(out);
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".roomedit-set." + writer_mark() + ".abcdef", false},
+        {".roomedit-set.999999999-1.abcdef", true},
+        {".roomedit-set.999999999-1.abc", false},
+        {".roomedit-set.backup", false},
+        {".new-files.abcdef", false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(mkdir((out + "/" + c.name).c_str(), 0755), 0);
+        ASSERT_TRUE(write_file(out + "/" + c.name + "/qordata.dat", VICTIM));
+    }
+    EXPECT_EQ(recover_file_sets(out), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(kind_at(out + "/" + c.name) == 0, c.removed);
+    }
+    EXPECT_EQ(three_of(out), set);
 }
 
 // ---------------------------------------------------------------------------

@@ -214,6 +214,25 @@ TEST_F(WorldFileTest, SaveReplacesAnExistingFileKeepingItsMode) {
     EXPECT_EQ(entries_of("."), before);
 }
 
+// Files of the user's beside the world, named as a temporary once was
+// (".NAME." and six letters), stay through saves.
+TEST_F(WorldFileTest, SaveLeavesTheUsersDotFilesBesideTheWorld) {
+    const std::vector<std::string> planted = {".castle.rom.backup", ".castle.rom.before", ".castle.rom.Backup",
+                                              ".castle.rom.abc123"};
+    for (const std::string &name : planted)
+        ASSERT_TRUE(write_file(name, OLD_FILE));
+    std::vector<std::string> want = entries_of(".");
+    want.push_back("castle.rom");
+    std::sort(want.begin(), want.end());
+    for (int round = 0; round < 2; round++) {
+        fill_world();
+        save_as("castle.rom", KEY_Y);
+        EXPECT_EQ(entries_of("."), want);
+    }
+    for (const std::string &name : planted)
+        EXPECT_EQ(read_file(name), OLD_FILE) << name;
+}
+
 TEST_F(WorldFileTest, SaveThroughALinkReplacesTheFileItNames) {
     ASSERT_EQ(mkdir("keep", 0755), 0);
     ASSERT_TRUE(write_file("keep/real.dat", OLD_FILE));
