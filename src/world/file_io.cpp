@@ -291,6 +291,16 @@ static int check_writable(const std::string &target, const struct stat &st) {
     return 0;
 }
 
+// Refused by its permission: the file a write through links would reach.
+int write_refusal(const char *path) {
+    std::string target = write_target(path);
+    struct stat st;
+    if (target.empty() || stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    int fault = check_writable(target, st);
+    return fault == FILE_FAULT_READ_ONLY ? fault : 0;
+}
+
 // ---------------------------------------------------------------------------
 // In place
 // ---------------------------------------------------------------------------

@@ -93,6 +93,11 @@ std::string file_fault_reason(int fault);
 // when that cannot be told (a dangling link, a folder that does not exist).
 std::string write_target(const char *path);
 
+// FILE_FAULT_READ_ONLY when the existing file a write through links at
+// `path` would reach is one its permission forbids writing, else 0: so that
+// a command can say so before it asks anything.
+int write_refusal(const char *path);
+
 // Whether `a` and `b` name one existing file (the same device and inode,
 // links followed).
 bool same_file(const char *a, const char *b);

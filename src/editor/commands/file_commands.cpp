@@ -165,6 +165,12 @@ SaveOutcome save_world_as(const char *given) {
         show_file_failure("save", name, "editor's file");
         return SAVE_FAILED;
     }
+    // A file no save may write is said at once, not asked about first.
+    int refusal = write_refusal(name);
+    if (refusal != 0) {
+        show_file_failure("save", name, file_fault_words(refusal));
+        return SAVE_FAILED;
+    }
     if (!may_write_over(name))
         return SAVE_DECLINED; // answered N: nothing to say
     if (!write_world_file(name)) {
