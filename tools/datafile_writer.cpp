@@ -251,10 +251,10 @@ std::vector<unsigned char> datafile_bytes(const std::vector<DatObject> &objects,
 }
 
 // Writes the whole file at once, the safe way.
-bool write_datafile(const std::string &path, const std::vector<DatObject> &objects,
-                    DatFormat format) {
+int write_datafile(const std::string &path, const std::vector<DatObject> &objects,
+                   DatFormat format) {
     std::vector<unsigned char> v = datafile_bytes(objects, format);
-    return write_file_safely(path.c_str(), v.data(), v.size(), WRITE_REPLACING_ANY_LINK);
+    return safe_write(path.c_str(), v.data(), v.size(), WRITE_REPLACING_ANY_LINK);
 }
 
 // ---------------------------------------------------------------------------

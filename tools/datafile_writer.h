@@ -56,9 +56,9 @@ struct DatFormat {
 // The file's bytes: packfile_bytes(datafile_body(...)).
 std::vector<unsigned char> datafile_bytes(const std::vector<DatObject> &objects, DatFormat format);
 
-// Writes the file; false when it cannot.
-bool write_datafile(const std::string &path, const std::vector<DatObject> &objects,
-                    DatFormat format);
+// Writes the file the safe way: 0, or the fault (file_io's safe_write).
+int write_datafile(const std::string &path, const std::vector<DatObject> &objects,
+                   DatFormat format);
 
 // ---------------------------------------------------------------------------
 // The pieces, for building damaged files

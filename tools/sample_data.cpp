@@ -1244,7 +1244,7 @@ std::vector<unsigned char> sample_default_name() {
 static const char *const SAMPLE_FILES[] = {"qordata.dat", "monsters.dat", "rope.dat", "empty.rom"};
 
 // Writes one of the four files as `path`; false when it cannot.
-static bool write_sample_file(const std::string &name, const std::string &path, DatFormat format) {
+static int write_sample_file(const std::string &name, const std::string &path, DatFormat format) {
     if (name == "qordata.dat")
         return write_datafile(path, sample_tile_objects(), format);
     if (name == "monsters.dat")
@@ -1252,7 +1252,7 @@ static bool write_sample_file(const std::string &name, const std::string &path, 
     if (name == "rope.dat")
         return write_datafile(path, sample_panel_objects(), format);
     std::vector<unsigned char> bytes = sample_default_name();
-    return write_file_safely(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK);
+    return safe_write(path.c_str(), bytes.data(), bytes.size(), WRITE_REPLACING_ANY_LINK);
 }
 
 // Whether `path` exists and was last changed at or after `made`.
@@ -1280,8 +1280,9 @@ std::string update_sample_data(const std::string &dir, DatFormat format, const t
             kept.push_back(name);
             continue;
         }
-        if (!write_sample_file(name, path, format))
-            return "cannot write " + path + ": " + file_fault_reason(file_fault);
+        int fault = write_sample_file(name, path, format);
+        if (fault != 0)
+            return "cannot write " + path + ": " + file_fault_reason(fault);
     }
     return "";
 }

@@ -3,7 +3,7 @@
  * when the process ends, and one left running when the editor exits is
  * simply stopped with it (the safe write leaves the old file whole).  Every
  * safe write takes file_io's lock, so this thread and a save of the user's
- * never run at once, and this one leaves file_fault to the user's.
+ * never run at once.
  */
 #include "background_write.h"
 

@@ -1,5 +1,5 @@
 /*
- * One file written the safe way (write_file_safely) on a thread of its own,
+ * One file written the safe way (safe_write) on a thread of its own,
  * so that the editor's passes never wait for the disk: the autosave's
  * recovery file.  One write at a time; the bytes are copied first, so the
  * caller's buffer is free at once.

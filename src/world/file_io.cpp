@@ -39,7 +39,6 @@
 #include <unistd.h>
 
 bool file_sync = true;
-int file_fault = 0;
 SaveStep save_fault_step = SAVE_STEP_NONE;
 int save_fault_errno = 0;
 bool file_write_unnamed = true;
@@ -578,40 +577,15 @@ static int write_whole_file(const char *path, const unsigned char *bytes, size_t
     return error;
 }
 
-// errno for a failure that has none of its own.
-static int errno_for(int fault) {
-    switch (fault) {
-    case FILE_FAULT_READ_ONLY: return EACCES;
-    case FILE_FAULT_NOT_REGULAR: return EINVAL;
-    case FILE_FAULT_LINK_ELSEWHERE: return ELOOP;
-    case FILE_FAULT_NO_NAME: return ENOENT;
-    default: return fault;
-    }
-}
-
 // The autosave writes from a thread of its own: one safe write at a time,
 // since the umask is the process's and the temporary names count.
 static std::mutex one_at_a_time;
 
+// The whole write, one at a time.
 int safe_write(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
     std::lock_guard<std::mutex> hold(one_at_a_time);
     return write_whole_file(path, bytes, n, links);
 }
-
-// The whole write, its failure kept in file_fault and errno.
-bool write_file_safely(const char *path, const unsigned char *bytes, size_t n, WriteLinks links) {
-    int fault;
-    {
-        std::lock_guard<std::mutex> hold(one_at_a_time);
-        fault = write_whole_file(path, bytes, n, links);
-    }
-    file_fault = fault;
-    if (file_fault == 0)
-        return true;
-    errno = errno_for(file_fault);
-    return false;
-}
-
 
 // ---------------------------------------------------------------------------
 // Words for failures
@@ -626,6 +600,7 @@ const char *file_fault_words(int fault) {
     case FILE_FAULT_NOT_REGULAR: return "not a file";
     case FILE_FAULT_LINK_ELSEWHERE: return "link outside";
     case FILE_FAULT_NO_NAME: return "no name";
+    case FILE_FAULT_TOO_SHORT: return "too short";
     case EROFS: return "read-only";
     case EACCES:
     case EPERM: return "no permission";
@@ -655,6 +630,7 @@ std::string file_fault_reason(int fault) {
     case FILE_FAULT_NOT_REGULAR: return "it is not a regular file (a device, a pipe or a socket)";
     case FILE_FAULT_LINK_ELSEWHERE: return "it is a link leading out of its folder";
     case FILE_FAULT_NO_NAME: return "no file name";
+    case FILE_FAULT_TOO_SHORT: return "it is too short";
     default: return std::strerror(fault);
     }
 }

@@ -63,22 +63,20 @@ enum FileFault {
     FILE_FAULT_NOT_REGULAR = -2,    // a device, a pipe, a socket
     FILE_FAULT_LINK_ELSEWHERE = -3, // a link leading out of its folder
     FILE_FAULT_NO_NAME = -4,        // an empty path
+    FILE_FAULT_TOO_SHORT = -5,      // read whole, but shorter than it must be
 };
 
-// Writes `n` bytes as the whole contents of `path`, the safe way above.  On
+// Writes `n` bytes as the whole contents of `path`, the safe way above.  0
+// when written, else why not: an errno value or a FileFault (the one way
+// every file operation of the world and the tools says a failure: the fault
+// is returned, never kept aside, so any thread may write, and each caller
+// words it for its reader with file_fault_words or file_fault_reason).  On
 // failure the old file is as it was (written in place: unless the disk
-// failed part-way through writing over it), nothing new is left, errno is
-// set and file_fault says why: an errno value or a FileFault.  A path that
-// names anything but a regular file (a folder, a device, a pipe) is refused.
-bool write_file_safely(const char *path, const unsigned char *bytes, size_t n,
-                       WriteLinks links = WRITE_THROUGH_LINK);
-
-// Why the last safe write failed (0 when it did not).
-extern int file_fault;
-
-// The same safe write, its failure returned (0 when it worked, else an
-// errno value or a FileFault) and nothing else set: from any thread.
-int safe_write(const char *path, const unsigned char *bytes, size_t n, WriteLinks links);
+// failed part-way through writing over it) and nothing new is left.  A
+// path that names anything but a regular file (a folder, a device, a pipe)
+// is refused.
+int safe_write(const char *path, const unsigned char *bytes, size_t n,
+               WriteLinks links = WRITE_THROUGH_LINK);
 
 // A word or two for a failure (an errno value or a FileFault), short enough
 // for the prompt line (13 characters at most).

@@ -31,7 +31,7 @@ enum { END_OF_FILE_BYTE = 255 };
 // is read-only, no regular file, or a link to a file in another folder (a
 // level folder someone else made) is left alone.
 int write_name_file(const unsigned char name[NAME_LENGTH]) {
-    return write_file_safely(NAME_FILE, name, NAME_LENGTH, WRITE_THROUGH_LINK_IN_FOLDER) ? 0 : file_fault;
+    return safe_write(NAME_FILE, name, NAME_LENGTH, WRITE_THROUGH_LINK_IN_FOLDER);
 }
 
 // Reads names.rom's 32 bytes; false unless all 32 were there.

@@ -18,7 +18,7 @@ extern const char DEFAULT_NAME_FILE[];
 extern const char NAME_FILE[];
 
 // Writes the 32 typed bytes to names.rom the safe way, never through a link
-// that leads out of the folder; 0, or why not (file_io's file_fault).
+// that leads out of the folder; 0, or the fault (file_io's safe_write).
 int write_name_file(const unsigned char name[NAME_LENGTH]);
 
 // Reads names.rom's 32 bytes; false unless all 32 were there.

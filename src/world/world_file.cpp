@@ -17,8 +17,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int world_file_error = 0;
-
 // The file image of a save or a load of the tables; never both at once.
 static WorldImage file_image;
 
@@ -53,47 +51,38 @@ void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]) {
 // Files
 // ---------------------------------------------------------------------------
 
-bool write_world_image(const char *path, const WorldImage &image, int *error, WriteLinks links) {
-    bool written = write_file_safely(path, image.bytes, WORLD_FILE_SIZE, links);
-    *error = written ? 0 : file_fault;
-    return written;
+int write_world_image(const char *path, const WorldImage &image, WriteLinks links) {
+    return safe_write(path, image.bytes, WORLD_FILE_SIZE, links);
 }
 
-bool read_world_image(const char *path, WorldImage *image, int *error) {
-    *error = 0;
-    if (!path || !path[0]) {
-        *error = ENOENT;
-        return false;
-    }
+int read_world_image(const char *path, WorldImage *image) {
+    if (!path || !path[0])
+        return ENOENT;
     int fd = open_regular_file(path, O_RDONLY);
-    if (fd < 0) {
-        *error = errno;
-        return false;
-    }
+    if (fd < 0)
+        return errno;
     ssize_t got = read_up_to(fd, image->bytes, WORLD_FILE_SIZE);
     int read_error = errno;
     close(fd);
-    if (got < 0) {
-        *error = read_error;
-        return false;
-    }
-    return got == WORLD_FILE_SIZE;
+    if (got < 0)
+        return read_error;
+    return got == WORLD_FILE_SIZE ? 0 : FILE_FAULT_TOO_SHORT;
 }
 
 // ---------------------------------------------------------------------------
 // The tables' own file
 // ---------------------------------------------------------------------------
 
-bool write_world_file(const char *path) {
+int write_world_file(const char *path) {
     encode_world(file_image.bytes);
-    return write_world_image(path, file_image, &world_file_error);
+    return write_world_image(path, file_image);
 }
 
-bool read_world_file(const char *path) {
-    if (!read_world_image(path, &file_image, &world_file_error))
-        return false;
-    decode_world(file_image.bytes);
-    return true;
+int read_world_file(const char *path) {
+    int fault = read_world_image(path, &file_image);
+    if (fault == 0)
+        decode_world(file_image.bytes);
+    return fault;
 }
 
-bool world_file_loadable(const char *path) { return read_world_image(path, &file_image, &world_file_error); }
+int world_file_loadable(const char *path) { return read_world_image(path, &file_image); }

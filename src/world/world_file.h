@@ -30,17 +30,15 @@ struct WorldImage {
     unsigned char bytes[WORLD_FILE_SIZE];
 };
 
-// Writes `image` to `path` the safe way (file_io's write_file_safely).  False,
-// with `error` a FileFault of file_io, when it could not (the old file is
-// then as it was).  The editor's own saves write through a link at `path`;
-// the tools' outputs replace it.
-bool write_world_image(const char *path, const WorldImage &image, int *error,
-                       WriteLinks links = WRITE_THROUGH_LINK);
+// Writes `image` to `path` the safe way (file_io's safe_write): 0, or the
+// fault (the old file is then as it was).  The editor's own saves write
+// through a link at `path`; the tools' outputs replace it.
+int write_world_image(const char *path, const WorldImage &image, WriteLinks links = WRITE_THROUGH_LINK);
 
-// Reads the first 68810 bytes of `path` into `image`.  False when it cannot
-// be opened or is not a regular file (`error` an errno value) or is shorter
-// (`error` 0).  Bytes past 68809 are ignored.
-bool read_world_image(const char *path, WorldImage *image, int *error);
+// Reads the first 68810 bytes of `path` into `image`: 0, or the fault (an
+// errno value when it cannot be opened or is not a regular file,
+// FILE_FAULT_TOO_SHORT when it is shorter).  Bytes past 68809 are ignored.
+int read_world_image(const char *path, WorldImage *image);
 
 // The world tables as file bytes.
 void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
@@ -48,21 +46,15 @@ void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
 // Replaces the world tables with file bytes.
 void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]);
 
-// Writes the world to `path` the safe way (file_io's write_file_safely,
-// through a link).  False when it could not (the old file is then as it was
-// and no new file is left).
-bool write_world_file(const char *path);
+// Writes the world to `path` the safe way (file_io's safe_write, through a
+// link): 0, or the fault (the old file is then as it was and no new file is
+// left).
+int write_world_file(const char *path);
 
-// Reads a world file of at least 68810 bytes into the tables.  False, with
-// the world unchanged, when it cannot be opened, is not a regular file or is
-// shorter.  Bytes past 68809 are ignored.
-bool read_world_file(const char *path);
+// Reads a world file of at least 68810 bytes into the tables: 0, or the
+// fault as read_world_image gives it, with the world unchanged.  Bytes past
+// 68809 are ignored.
+int read_world_file(const char *path);
 
-// Whether read_world_file would load `path`, the tables left alone (sets
-// world_file_error as it would).
-bool world_file_loadable(const char *path);
-
-// Why the last write_world_file or read_world_file failed: an errno value
-// (or a FileFault of file_io for a save), or 0 when the file read was too
-// short.
-extern int world_file_error;
+// What read_world_file would give for `path`, the tables left alone.
+int world_file_loadable(const char *path);

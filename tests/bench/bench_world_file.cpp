@@ -62,7 +62,7 @@ void BM_SaveWithoutSync(benchmark::State &state) {
     Scratch scratch;
     file_sync = false;
     for (auto _ : state)
-        if (!write_world_file(scratch.path.c_str()))
+        if (write_world_file(scratch.path.c_str()) != 0)
             state.SkipWithError("save failed");
     file_sync = true;
 }
@@ -74,7 +74,7 @@ void BM_SaveWithSync(benchmark::State &state) {
     Scratch scratch;
     file_sync = true;
     for (auto _ : state)
-        if (!write_world_file(scratch.path.c_str()))
+        if (write_world_file(scratch.path.c_str()) != 0)
             state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveWithSync)->Unit(benchmark::kMicrosecond);
@@ -84,14 +84,14 @@ void BM_Load(benchmark::State &state) {
     fill_full_world();
     Scratch scratch;
     file_sync = false;
-    bool saved = write_world_file(scratch.path.c_str());
+    bool saved = write_world_file(scratch.path.c_str()) == 0;
     file_sync = true;
     if (!saved) {
         state.SkipWithError("save failed");
         return;
     }
     for (auto _ : state)
-        if (!read_world_file(scratch.path.c_str()))
+        if (read_world_file(scratch.path.c_str()) != 0)
             state.SkipWithError("load failed");
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);

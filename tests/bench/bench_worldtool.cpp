@@ -75,7 +75,7 @@ BENCHMARK(BM_WorldtoolRenderMapCommand)->Unit(benchmark::kMillisecond);
 // Drawing the map alone, and drawing it with the PNG write.
 static void render_map_case(benchmark::State &state, bool write) {
     FullWorld world;
-    if (!world.ok || !host_start_library() || !read_world_file("world.rom") ||
+    if (!world.ok || !host_start_library() || read_world_file("world.rom") != 0 ||
         !load_datafiles("", NEED_TILES | NEED_MONSTERS).empty()) {
         state.SkipWithError("the full world could not be loaded");
         return;

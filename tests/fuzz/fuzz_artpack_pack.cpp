@@ -100,7 +100,7 @@ void setup() {
 // Whether a staging folder was left in the output folder.
 bool staging_left() {
     for (const auto &e : std::filesystem::directory_iterator(out))
-        if (e.path().filename().string().rfind(".new-files.", 0) == 0)
+        if (e.path().filename().string().rfind(".roomedit-set.", 0) == 0)
             return true;
     return false;
 }
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int choice = (data[0] & CHOICE_BITS) % IMAGE_CHOICES;
     bool compressed = (data[0] & COMPRESSED_BIT) != 0;
     std::string image = art + "/" + IMAGES[choice];
-    expect(write_file_safely(image.c_str(), data + 1, size - 1), "cannot write the input image");
+    expect(safe_write(image.c_str(), data + 1, size - 1) == 0, "cannot write the input image");
 
     ArtOutcome outcome = pack_art(art, out, sample, compressed);
     expect(outcome.status == 0 || outcome.status == 1, "a pack ended in neither 0 nor 1");
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             expect(bytes_of(out + "/" + DATAFILES[f]) == last_packed[f],
                    "a refused pack changed a datafile");
     }
-    expect(write_file_safely(image.c_str(), original[choice].data(), original[choice].size()),
+    expect(safe_write(image.c_str(), original[choice].data(), original[choice].size()) == 0,
            "cannot put the image back");
     return 0;
 }

@@ -972,7 +972,7 @@ long run_episode(uint64_t seed, long passes, bool trace,
         // A monster datafile of fewer frames than the strip keys reach.
         std::vector<DatObject> frames = sample_monster_objects();
         frames.resize((size_t)rng.between(1, 171));
-        if (!write_datafile(dir + "/monsters.dat", frames, format))
+        if (write_datafile(dir + "/monsters.dat", frames, format) != 0)
             fail("cannot write a short monster datafile");
     }
     write_episode_files(dir);

@@ -271,7 +271,7 @@ TEST_F(ArtpackTest, RefusesBadInputsWithOneLine) {
     std::vector<DatObject> frames = sample_monster_objects();
     frames.resize(20);
     frames.push_back(dat_palette(std::vector<unsigned char>(768, 1)));
-    ASSERT_TRUE(write_datafile(sample + "/monsters.dat", frames, DatFormat{}));
+    ASSERT_EQ(write_datafile(sample + "/monsters.dat", frames, DatFormat{}), 0);
     ASSERT_EQ(std::system(("rm -rf '" + art + "'").c_str()), 0);
     ASSERT_EQ(artpack({"unpack", sample, art}), 0);
     write_indexed(art + "/monsters.png", 16, 16 * 22, 3);
@@ -349,7 +349,7 @@ TEST_F(ArtpackTest, OldFormatObjectsBecomeTheObjectsAllegroMakes) {
     ASSERT_TRUE(write_file(old_path, packfile_bytes(body, false)));
     std::vector<DatObject> read;
     ASSERT_EQ(read_datafile_objects(old_path, read), "");
-    ASSERT_TRUE(write_datafile(new_path, read, DatFormat{}));
+    ASSERT_EQ(write_datafile(new_path, read, DatFormat{}), 0);
 
     DATAFILE *was = load_datafile(old_path.c_str()), *now = load_datafile(new_path.c_str());
     ASSERT_NE(was, nullptr);
@@ -444,8 +444,8 @@ TEST_F(ArtpackTest, LargerTilesAndFramesSurviveUnpainted) {
         big[i] = (unsigned char)(i % 7 + 1);
     tiles[5] = dat_bitmap(10, 10, big);
     frames[3] = dat_bitmap(20, 18, std::vector<unsigned char>(360, 9));
-    ASSERT_TRUE(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}));
-    ASSERT_TRUE(write_datafile(sample + "/monsters.dat", frames, DatFormat{}));
+    ASSERT_EQ(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}), 0);
+    ASSERT_EQ(write_datafile(sample + "/monsters.dat", frames, DatFormat{}), 0);
     ASSERT_EQ(artpack({"unpack", sample, at("art")}), 0);
     ASSERT_EQ(artpack({"pack", at("art"), at("out"), "--base", sample}), 0);
     for (const char *name : FILE_NAMES)
@@ -685,7 +685,7 @@ TEST_F(ArtpackTest, EqualColoursKeepTheBasesEntryAndForeignColoursAreRefused) {
     tiles[1].bytes[0] = 41;
     tiles[1].bytes[1] = 40;
     tiles[1].bytes[2] = 7;
-    ASSERT_TRUE(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}));
+    ASSERT_EQ(write_datafile(sample + "/qordata.dat", tiles, DatFormat{}), 0);
     std::string art = at("art");
     ASSERT_EQ(artpack({"unpack", sample, art}), 0);
     ColourImage sheet = colours_of(art + "/tiles.png");

@@ -134,7 +134,7 @@ class DataFolderTest : public EditorTest {
         init_world();
         cell_table[3 * ROOM_BLOCK + 5] = 77;
         monster_count[3] = 1;
-        ASSERT_TRUE(write_world_file(path));
+        ASSERT_EQ(write_world_file(path), 0);
         init_world();
     }
 

@@ -205,7 +205,7 @@ TEST_F(DatFixtureTest, MonsterFramesEndAtTheFirstObjectThatIsNoBitmap) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         use_files(nullptr);
-        ASSERT_TRUE(write_datafile("monsters.dat", c.objects, DatFormat{}));
+        ASSERT_EQ(write_datafile("monsters.dat", c.objects, DatFormat{}), 0);
         ASSERT_TRUE(host_start_library());
         std::string fault = load_datafiles("", NEED_ALL);
         if (c.frames < 0) {

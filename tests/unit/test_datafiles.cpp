@@ -650,7 +650,7 @@ class DatafileStartupTest : public EditorTest {
 
 // Rewrites one sample file with `objects` in the plain current format.
 void rewrite(const char *name, const std::vector<DatObject> &objects) {
-    ASSERT_TRUE(write_datafile(name, objects, DatFormat{}));
+    ASSERT_EQ(write_datafile(name, objects, DatFormat{}), 0);
 }
 
 } // namespace
@@ -772,7 +772,7 @@ class ShortMonsterFileTest : public EditorTest {
         EditorTest::write_data();
         auto m = sample_monster_objects();
         m.resize(20);
-        ASSERT_TRUE(write_datafile(folder + "/monsters.dat", m, DatFormat{}));
+        ASSERT_EQ(write_datafile(folder + "/monsters.dat", m, DatFormat{}), 0);
     }
 
     // Holds `scancode` for one pass, starting at `from`, and returns

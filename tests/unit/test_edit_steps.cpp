@@ -422,7 +422,7 @@ class StartWorldTest : public EditStepsTest {};
 
 TEST_F(StartWorldTest, TheWorldLoadedAtStartUpIsNoStepToTakeBack) {
     cell_table[3 * ROOM_BLOCK + 5] = 77;
-    ASSERT_TRUE(write_world_file("castle.rom"));
+    ASSERT_EQ(write_world_file("castle.rom"), 0);
     script_reset();
     unload_datafiles();
     ASSERT_EQ(open_editor("", "castle.rom"), 0);

@@ -31,7 +31,7 @@ const std::vector<unsigned char> NEW(1500, 'n');
 
 // 0 when written, else why not.
 int write_new(const char *path, WriteLinks links = WRITE_THROUGH_LINK) {
-    return write_file_safely(path, NEW.data(), NEW.size(), links) ? 0 : file_fault;
+    return safe_write(path, NEW.data(), NEW.size(), links);
 }
 
 // Whether anything is at `path`.
@@ -374,7 +374,7 @@ TEST_F(FileWriteTest, FourWritersOfOneNameNeverBreakEachOther) {
                 std::vector<unsigned char> mine(4000 + 100 * w, (unsigned char)('A' + w));
                 int failures = 0;
                 for (int r = 0; r < ROUNDS; r++)
-                    if (!write_file_safely("w.dat", mine.data(), mine.size()))
+                    if (safe_write("w.dat", mine.data(), mine.size()) != 0)
                         failures++;
                 _exit(failures);
             }
@@ -411,8 +411,7 @@ TEST_F(FileWriteTest, FullDiskLeavesTheOldFileWhole) {
     // Through a temporary file and in place (the hard-linked file).
     for (const char *path : {"m/w.dat", "m/joined.dat"}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(write_file_safely(path, big.data(), big.size()));
-        EXPECT_EQ(file_fault, ENOSPC);
+        EXPECT_EQ(safe_write(path, big.data(), big.size()), ENOSPC);
         EXPECT_EQ(read_file(path), OLD);
     }
     EXPECT_EQ(entries_of("m"), (std::vector<std::string>{"fill", "joined.dat", "joined2.dat", "w.dat"}));

@@ -16,6 +16,7 @@
 #include "editor/loop/main_loop.h"
 #include "editor/loop/startup.h"
 #include "world/background_write.h"
+#include "world/file_stamp.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -432,6 +434,63 @@ TEST_F(RecoveryTest, ARecoveryFileWithoutItsMarksComesBackUntitledAndUnsaved) {
     EXPECT_TRUE(world_has_unsaved_changes());
     save_as("");
     EXPECT_EQ(read_file("castle.rcv"), work) << "S, Enter never writes into it";
+}
+
+// A recovery file's world mark is taken only for a world file in the
+// recovery file's own folder reached without links: a mark pointing out of
+// the folder, through a link or up with ../ (with the stamp right, as anyone
+// who can stat the file can make it) comes back untitled, the next start
+// says why, and a save never reaches the file it names.
+TEST_F(RecoveryTest, AWorldMarkLeadingOutOfItsFolderComesBackUntitled) {
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    const std::vector<unsigned char> important(WORLD_FILE_SIZE, 9);
+    ASSERT_TRUE(write_file("elsewhere/important.rom", important));
+    ASSERT_EQ(symlink("elsewhere/important.rom", "link.rom"), 0);
+    ASSERT_EQ(symlink("elsewhere", "linked"), 0);
+    const struct {
+        const char *what;
+        std::string mark, why;
+    } cases[] = {
+        {"out of the folder", folder + "/elsewhere/important.rom", "which is outside its own folder"},
+        {"through a link", folder + "/link.rom", "which is reached through a link"},
+        {"through a linked folder", folder + "/linked/important.rom", "which is reached through a link"},
+        {"up with ../", folder + "/sub/../elsewhere/important.rom", "whose name climbs with ../"},
+        {"relative", "elsewhere/important.rom", "which is no absolute name"},
+    };
+    std::vector<unsigned char> work(WORLD_FILE_SIZE, 0);
+    work[0] = 40;
+    std::string stamp = stamp_text(stamp_of("elsewhere/important.rom"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(write_file("castle.rcv", work));
+        ASSERT_EQ(lsetxattr("castle.rcv", "user.roomedit.world", c.mark.data(), c.mark.size(), 0), 0);
+        ASSERT_EQ(lsetxattr("castle.rcv", "user.roomedit.world-stamp", stamp.data(), stamp.size(), 0), 0);
+        std::string said = stderr_of_restart();
+        EXPECT_NE(said.find("castle.rcv names " + c.mark + " as its world, " + c.why +
+                            ": L loads it as an untitled world"),
+                  std::string::npos)
+            << said;
+        load_from("castle.rcv");
+        EXPECT_EQ(cell_table[0], 40);
+        EXPECT_STREQ(world_title_name(), "untitled");
+        EXPECT_TRUE(world_has_unsaved_changes());
+        save_as("");
+        EXPECT_EQ(read_file("elsewhere/important.rom"), important);
+        EXPECT_EQ(read_file("castle.rcv"), work);
+    }
+    // In its own folder, reached without links: the world it was for.
+    ASSERT_TRUE(write_file("castle.rom", important));
+    std::string own = folder + "/castle.rom", own_stamp = stamp_text(stamp_of("castle.rom"));
+    ASSERT_TRUE(write_file("castle.rcv", work));
+    ASSERT_EQ(lsetxattr("castle.rcv", "user.roomedit.world", own.data(), own.size(), 0), 0);
+    ASSERT_EQ(lsetxattr("castle.rcv", "user.roomedit.world-stamp", own_stamp.data(), own_stamp.size(), 0), 0);
+    EXPECT_EQ(stderr_of_restart().find("untitled"), std::string::npos);
+    load_from("castle.rcv");
+    EXPECT_STREQ(world_title_name(), "castle.rom");
+    save_as("");
+    EXPECT_EQ(asked, "");
+    EXPECT_EQ(read_file("castle.rom"), work);
 }
 
 TEST_F(RecoveryTest, ARecoveredWorldAsksWhereItsWorldFileChangedSince) {

@@ -335,7 +335,7 @@ TEST_F(ToolOutputTest, PackChangesAllThreeFilesOrNone) {
         ASSERT_TRUE(write_file(small + "/" + name, read_file(sample + "/" + name)));
     std::vector<DatObject> frames = sample_monster_objects();
     frames[0] = dat_bitmap(4, 4, std::vector<unsigned char>(16, 1));
-    ASSERT_TRUE(write_datafile(small + "/monsters.dat", frames, DatFormat{}));
+    ASSERT_EQ(write_datafile(small + "/monsters.dat", frames, DatFormat{}), 0);
     ASSERT_EQ(std::rename(at("art/monsters.png").c_str(), at("monsters.png").c_str()), 0);
     std::string err;
     EXPECT_EQ(artpack({"pack", at("art"), out, "--base", small}, &err), 1);
@@ -496,7 +496,7 @@ TEST_F(ToolOutputTest, ASwappedDatafileIsReadWholeOrRefused) {
     std::string path = at("monsters.dat"), partner = at("partner.dat");
     std::vector<DatObject> good = sample_monster_objects();
     good.resize(3);
-    ASSERT_TRUE(write_datafile(path, good, DatFormat{}));
+    ASSERT_EQ(write_datafile(path, good, DatFormat{}), 0);
     // One object more than the file holds: a second reading that trusted
     // the count would run off the end.
     std::vector<unsigned char> body = datafile_body(good, false);

@@ -534,7 +534,7 @@ class WizardShortMonsterFileTest : public WizardTest {
         WizardTest::write_data();
         std::vector<DatObject> frames = sample_monster_objects();
         frames.resize(20);
-        ASSERT_TRUE(write_datafile(folder + "/monsters.dat", frames, DatFormat{}));
+        ASSERT_EQ(write_datafile(folder + "/monsters.dat", frames, DatFormat{}), 0);
     }
 };
 

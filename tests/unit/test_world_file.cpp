@@ -16,6 +16,7 @@
 #include "editor/document/document.h"
 #include "editor/loop/main_loop.h"
 #include "sample_data.h"
+#include "world/file_stamp.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,7 +136,7 @@ TEST_F(WorldFileTest, RoundTripWrapsValuesOutsideAByte) {
     room_names[2 * 32 + 1] = 13;
     room_names[2 * 32 + 2] = 255;
     WorldCopy saved = WorldCopy::take();
-    ASSERT_TRUE(write_world_file("rt.dat"));
+    ASSERT_EQ(write_world_file("rt.dat"), 0);
 
     // Something else in memory, and the variables a load must keep.
     init_world();
@@ -306,7 +308,10 @@ TEST_F(WorldFileTest, FailedSaveLeavesFileFolderAndWorldAsTheyWere) {
         }
         EXPECT_TRUE(WorldCopy::take() == world);
         EXPECT_TRUE(shows_text(0, 140, failure_line("save", c.typed, c.why), 68));
-        EXPECT_NE(world_file_error, 0);
+        // The write itself gives that fault.
+        save_fault_step = c.step;
+        EXPECT_STREQ(file_fault_words(write_world_file(c.typed.c_str())), c.why);
+        save_fault_step = SAVE_STEP_NONE;
     }
     chmod("w.dat", 0644);
 }
@@ -343,7 +348,7 @@ TEST_F(WorldFileTest, SaveOntoAReadOnlyOrFullFileSystemFails) {
         EXPECT_TRUE(WorldCopy::take() == world);
         EXPECT_TRUE(shows_text(0, 140, failure_line("save", typed, why), 68));
     }
-    EXPECT_EQ(world_file_error, ENOSPC);
+    EXPECT_EQ(write_world_file("m/w.dat"), ENOSPC);
 }
 
 // ---------------------------------------------------------------------------
@@ -387,7 +392,7 @@ TEST_F(WorldFileTest, FailedLoadChangesNothing) {
 // Waits for the placement wizard: a load that replaces the counts must give
 // up a placement waiting for its start click.
 TEST_F(WorldFileTest, LoadGivesUpAPlacementWaitingForItsStart) {
-    ASSERT_TRUE(write_world_file("w.dat"));
+    ASSERT_EQ(write_world_file("w.dat"), 0);
     placement_state = 1;
     monster_count[0] = 1;
     load_from("w.dat");
@@ -590,6 +595,71 @@ TEST_F(WorldFileTest, TheOwnFileFollowsUndoAndRedoAndOnlyItIsSavedWithoutAQuesti
     ASSERT_EQ(a.size(), (size_t)WORLD_FILE_SIZE);
     EXPECT_EQ(a[5], 40);
     EXPECT_EQ(read_file("c.rom"), a);
+}
+
+// Another program's write in place, of the same size, with the file's
+// mtime put back afterwards (touch -d, a copy keeping times): the change
+// time still tells, and the save asks.
+TEST_F(WorldFileTest, AnOwnFileRewrittenWithItsMtimePutBackIsAskedAbout) {
+    save_as("w.rom");
+    struct stat before;
+    ASSERT_EQ(stat("w.rom", &before), 0);
+    int fd = open("w.rom", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::vector<unsigned char> other = other_world_file();
+    ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), (ssize_t)other.size());
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    close(fd);
+    struct stat after;
+    ASSERT_EQ(stat("w.rom", &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    save_as("", KEY_N);
+    EXPECT_EQ(asked, "Overwrite w.rom? Y/N");
+    EXPECT_EQ(read_file("w.rom"), other);
+}
+
+// A stamp tells a file from the same file changed in any of its fields,
+// and comes back from its text unchanged.
+TEST(FileStamp, EveryFieldTellsAndTheTextComesBack) {
+    FileStamp base;
+    base.known = true;
+    base.device = 2049;
+    base.inode = 1234567;
+    base.size = 68810;
+    base.modified_s = 1700000000;
+    base.modified_ns = 123456789;
+    base.changed_s = 1700000001;
+    base.changed_ns = 987654321;
+    const struct {
+        const char *what;
+        void (*change)(FileStamp &);
+    } cases[] = {
+        {"device", [](FileStamp &s) { s.device++; }},
+        {"inode", [](FileStamp &s) { s.inode++; }},
+        {"size", [](FileStamp &s) { s.size--; }},
+        {"mtime seconds", [](FileStamp &s) { s.modified_s++; }},
+        {"mtime nanoseconds", [](FileStamp &s) { s.modified_ns++; }},
+        {"ctime seconds", [](FileStamp &s) { s.changed_s++; }},
+        {"ctime nanoseconds", [](FileStamp &s) { s.changed_ns++; }},
+        {"not known", [](FileStamp &s) { s.known = false; }},
+    };
+    EXPECT_TRUE(same_stamp(base, base));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStamp other = base;
+        c.change(other);
+        EXPECT_FALSE(same_stamp(base, other));
+    }
+    FileStamp back;
+    ASSERT_TRUE(parse_stamp(stamp_text(base).c_str(), &back));
+    EXPECT_TRUE(same_stamp(back, base));
+    EXPECT_EQ(stamp_text(base), "2049 1234567 68810 1700000000.123456789 1700000001.987654321");
+    // An older editor's stamp, without the change time, is no stamp.
+    EXPECT_FALSE(parse_stamp("2049 1234567 68810 1700000000.123456789", &back));
 }
 
 TEST_F(WorldFileTest, AnOwnFileWrittenByAnotherProgramSinceIsAskedAbout) {

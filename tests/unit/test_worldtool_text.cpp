@@ -195,7 +195,7 @@ TEST_F(WorldToolTest, TextIsStableThroughASave) {
     std::string first = text_of("a.rom");
     EXPECT_EQ(text_of("a.rom"), first);
     // The editor's reader and writer: load it, save it, the same text.
-    ASSERT_TRUE(read_world_file("a.rom"));
-    ASSERT_TRUE(write_world_file("b.rom"));
+    ASSERT_EQ(read_world_file("a.rom"), 0);
+    ASSERT_EQ(write_world_file("b.rom"), 0);
     EXPECT_EQ(text_of("b.rom"), first);
 }

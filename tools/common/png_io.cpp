@@ -285,8 +285,8 @@ std::string write_indexed_png(const std::string &path, const IndexedImage &image
     std::string fault = encode_indexed_png(image, png, compression);
     if (!fault.empty())
         return fault;
-    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_ANY_LINK))
-        return std::string("cannot write: ") +
-               file_fault_reason(file_fault);
+    int written = safe_write(path.c_str(), png.data(), png.size(), WRITE_REPLACING_ANY_LINK);
+    if (written != 0)
+        return std::string("cannot write: ") + file_fault_reason(written);
     return "";
 }

@@ -191,9 +191,10 @@ static void merge_images(const std::vector<unsigned char> &base, const std::vect
 // Writes a merge over `path` the safe way: a new file renamed over it, a
 // link there replaced (git's OURS is its own temporary file); "" or the line.
 static std::string write_merge(const std::string &path, const std::vector<unsigned char> &result) {
-    if (write_file_safely(path.c_str(), result.data(), result.size(), WRITE_REPLACING_LINK))
+    int fault = safe_write(path.c_str(), result.data(), result.size(), WRITE_REPLACING_LINK);
+    if (fault == 0)
         return "";
-    return path + ": cannot write the merge: " + file_fault_reason(file_fault) + " (the file is as it was)";
+    return path + ": cannot write the merge: " + file_fault_reason(fault) + " (the file is as it was)";
 }
 
 // Three worlds unit by unit, any other three files each as one unit.
@@ -483,10 +484,11 @@ static std::string add_lines(const std::string &top, const char *name, const std
         text += line + "\n";
         out += std::string(name) + ": added " + line + "\n";
     }
-    if (text != was &&
-        !write_file_safely(file_path.c_str(), (const unsigned char *)text.data(), text.size(),
-                           WRITE_REPLACING_LINK))
-        return file_path + ": cannot write it: " + file_fault_reason(file_fault);
+    int fault = text == was ? 0
+                            : safe_write(file_path.c_str(), (const unsigned char *)text.data(), text.size(),
+                                         WRITE_REPLACING_LINK);
+    if (fault != 0)
+        return file_path + ": cannot write it: " + file_fault_reason(fault);
     return "";
 }
 

@@ -134,9 +134,9 @@ bool write_picture_png(BITMAP *picture, int scale, const std::string &path, std:
         destroy_bitmap(out);
     if (!encoded)
         return false;
-    if (!write_file_safely(path.c_str(), png.data(), png.size(), WRITE_REPLACING_ANY_LINK)) {
-        err = path + ": cannot write it: " +
-              file_fault_reason(file_fault);
+    int fault = safe_write(path.c_str(), png.data(), png.size(), WRITE_REPLACING_ANY_LINK);
+    if (fault != 0) {
+        err = path + ": cannot write it: " + file_fault_reason(fault);
         return false;
     }
     return true;

@@ -117,8 +117,8 @@ int run_import_tiled(const std::string &source, const std::string &world, std::s
         if (same_file(in.c_str(), world.c_str()) || same_place(in, world))
             return refuse(printable(world + ": is a file of the project being imported; name another world file"),
                           err);
-    int error = 0;
-    if (!write_world_image(world.c_str(), image, &error, WRITE_REPLACING_ANY_LINK))
-        return refuse(printable(world + ": cannot write it: " + tiled_write_fault(error)), err);
+    int written = write_world_image(world.c_str(), image, WRITE_REPLACING_ANY_LINK);
+    if (written != 0)
+        return refuse(printable(world + ": cannot write it: " + tiled_write_fault(written)), err);
     return EXIT_DONE;
 }

@@ -42,11 +42,10 @@ long world_file_size(const std::string &path, std::string &err) {
     return (long)st.st_size;
 }
 
-// Why a world file could not be read, from the reader's error (0: too
-// short).
-static std::string load_failure(const std::string &path, int error) {
-    if (error != 0)
-        return unreadable(path, error);
+// Why a world file could not be read, from the reader's fault.
+static std::string load_failure(const std::string &path, int fault) {
+    if (fault != FILE_FAULT_TOO_SHORT)
+        return unreadable(path, fault);
     std::string err;
     long size = world_file_size(path, err);
     if (size >= 0)
@@ -57,18 +56,19 @@ static std::string load_failure(const std::string &path, int error) {
 
 // The editor's reader, with its failure put into words.
 bool load_world_for_tool(const std::string &path, std::string &err) {
-    if (read_world_file(path.c_str()))
+    int fault = read_world_file(path.c_str());
+    if (fault == 0)
         return true;
-    err = load_failure(path, world_file_error);
+    err = load_failure(path, fault);
     return false;
 }
 
 // The world file's bytes alone, with the failure put into words.
 bool load_world_image_for_tool(const std::string &path, WorldImage *image, std::string &err) {
-    int error = 0;
-    if (read_world_image(path.c_str(), image, &error))
+    int fault = read_world_image(path.c_str(), image);
+    if (fault == 0)
         return true;
-    err = load_failure(path, error);
+    err = load_failure(path, fault);
     return false;
 }
 

@@ -173,8 +173,9 @@ SaveOutcome save_world_as(const char *given) {
     }
     if (!may_write_over(name))
         return SAVE_DECLINED; // answered N: nothing to say
-    if (!write_world_file(name)) {
-        show_file_failure("save", name, file_fault_words(world_file_error));
+    int fault = write_world_file(name);
+    if (fault != 0) {
+        show_file_failure("save", name, file_fault_words(fault));
         return SAVE_FAILED;
     }
     // Recovered work, once saved, needs its recovery file no more.
@@ -207,8 +208,9 @@ bool load_world_file(const char *path) {
         show_file_failure("load", path, file_fault_words(FILE_FAULT_NO_NAME));
         return false;
     }
-    if (!read_world_file(path)) {
-        show_file_failure("load", path, world_file_error ? file_fault_words(world_file_error) : "too short");
+    int fault = read_world_file(path);
+    if (fault != 0) {
+        show_file_failure("load", path, file_fault_words(fault));
         return false;
     }
     give_up_placement(true);

@@ -304,7 +304,7 @@ static bool write_recovery_to(bool fallback) {
             errno = EEXIST;
         return false;
     }
-    if (!write_file_safely(path, image, WORLD_FILE_SIZE, WRITE_REPLACING_LINK))
+    if (safe_write(path, image, WORLD_FILE_SIZE, WRITE_REPLACING_LINK) != 0)
         return false;
     if (!take_as_own(path)) {
         errno = EEXIST;
@@ -377,8 +377,38 @@ static bool read_mark(const char *path, const char *name, std::string *out) {
     return true;
 }
 
+// Why the world a recovery file names may not be taken as its own file, so
+// that a mark copied or forged elsewhere never leads a save out of the
+// recovery file's folder: "" when it may (an absolute name in the folder
+// the recovery file at `path` lies in, reached without links or "..").
+static std::string distrust_of_world(const char *path, const std::string &world) {
+    if (world[0] != '/')
+        return "which is no absolute name";
+    if (world.find("/../") != std::string::npos || world.find("/./") != std::string::npos)
+        return "whose name climbs with ../";
+    size_t slash = world.rfind('/');
+    std::string world_folder = slash == 0 ? "/" : world.substr(0, slash);
+    std::string name = world.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return "which is no file's name";
+    std::string own = path;
+    size_t own_slash = own.rfind('/');
+    std::string own_folder = own_slash == std::string::npos ? "." : own_slash == 0 ? "/" : own.substr(0, own_slash);
+    char real_own[PATH_MAX], real_world[PATH_MAX];
+    if (!realpath(own_folder.c_str(), real_own) || !realpath(world_folder.c_str(), real_world))
+        return "whose folder is not there";
+    if (world_folder != real_world)
+        return "which is reached through a link";
+    if (world_folder != real_own)
+        return "which is outside its own folder";
+    struct stat st;
+    if (lstat(world.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return "which is reached through a link";
+    return "";
+}
+
 bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_stamp,
-                         FileStamp *itself) {
+                         FileStamp *itself, std::string *why_untitled) {
     struct stat st;
     if (!is_recovery_file(path, &st))
         return false;
@@ -388,6 +418,13 @@ bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_
     // that dropped them, an older editor's file) it is still recovered
     // work, of an untitled world.
     if (!read_mark(path, WORLD_MARK, world)) {
+        world->clear();
+        return true;
+    }
+    std::string why = world->empty() ? "" : distrust_of_world(path, *world);
+    if (!why.empty()) {
+        if (why_untitled)
+            *why_untitled = *world + " as its world, " + why;
         world->clear();
         return true;
     }
@@ -520,6 +557,11 @@ static void look_through(const std::string &folder, RecoveryFinds &finds) {
             lsetxattr(path.c_str(), STALE_MARK, "1", 1, 0);
             continue;
         }
+        std::string why;
+        FileStamp world_stamp, itself;
+        if (read_recovery_marks(path.c_str(), &world, &world_stamp, &itself, &why) && !why.empty())
+            std::fprintf(stderr, "roomedit: %s names %s: L loads it as an untitled world\n", path.c_str(),
+                         why.c_str());
         finds.found++;
         const struct timespec &t = st.st_mtim;
         if (finds.newest.empty() || t.tv_sec > finds.newest_time.tv_sec ||

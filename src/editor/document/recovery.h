@@ -68,9 +68,13 @@ std::string recovery_fallback_folder();
 // *.rcv, as this editor writes them): then `world` is the world file it
 // was written for ("" untitled, or without its marks; relative when inside
 // the current folder, else absolute), `world_stamp` that file as the work
-// last loaded or saved it, and `itself` the recovery file's stamp.
+// last loaded or saved it, and `itself` the recovery file's stamp.  A world
+// mark is taken only for a file in the recovery file's own folder, named
+// absolutely and reached without links or "..": any other comes back
+// untitled, and `why_untitled` (when given) says "WORLD as its world, which
+// is outside its own folder" or the like.
 bool read_recovery_marks(const char *path, std::string *world, FileStamp *world_stamp,
-                         FileStamp *itself);
+                         FileStamp *itself, std::string *why_untitled = nullptr);
 
 // A recovered world was saved: its recovery file at `path` is removed if it
 // is still the file stamped `itself` (a file put there since is left).

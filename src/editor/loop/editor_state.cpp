@@ -46,8 +46,6 @@ void reset_editor_state() {
 
     // What the file layer reports of the last write or read, and its fault
     // injection (file_sync, a setting, stays).
-    world_file_error = 0;
-    file_fault = 0;
     save_fault_step = SAVE_STEP_NONE;
     save_fault_errno = 0;
     file_write_unnamed = true;

@@ -21,6 +21,7 @@
 #include "editor/loop/main_loop.h"
 #include "host/host.h"
 #include "screen/text.h"
+#include "world/file_set.h"
 #include "world/room_names.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -67,17 +68,19 @@ void draw_fixed_screen() {
 // ---------------------------------------------------------------------------
 
 // The one line for a world file that cannot be loaded.
-static void report_world_fault(const char *world) {
-    const char *why = world_file_error ? std::strerror(world_file_error) : "shorter than a world file";
+static void report_world_fault(const char *world, int fault) {
+    const char *why = fault == FILE_FAULT_TOO_SHORT ? "shorter than a world file" : std::strerror(fault);
     std::fprintf(stderr, "roomedit: cannot load %s: %s%s\n", world, why,
-                 world_file_error == ENOENT ? " (start without it for a new world, and save it with S)"
-                                            : "");
+                 fault == ENOENT ? " (start without it for a new world, and save it with S)" : "");
 }
 
 int open_editor(const std::string &data_dir, const char *world) {
     reset_editor_state();
     if (!host_start_library())
         return EXIT_START_FAILED;
+    // A pack killed while it replaced the datafiles is finished (or rolled
+    // back) before they are read: never a mixed set.
+    recover_file_sets(data_dir);
     std::string fault = load_datafiles(data_dir, NEED_ALL);
     if (!fault.empty()) {
         const char *hint = "";
@@ -88,8 +91,9 @@ int open_editor(const std::string &data_dir, const char *world) {
         std::fprintf(stderr, "roomedit: %s%s\n", fault.c_str(), hint);
         return EXIT_START_FAILED;
     }
-    if (world && !world_file_loadable(world)) {
-        report_world_fault(world);
+    int world_fault = world ? world_file_loadable(world) : 0;
+    if (world_fault != 0) {
+        report_world_fault(world, world_fault);
         unload_datafiles();
         return EXIT_START_FAILED;
     }
@@ -100,7 +104,8 @@ int open_editor(const std::string &data_dir, const char *world) {
     else if (world) {
         // Changed since it was checked: the editor runs on the empty world
         // and the prompt line says the load failed, as after KEY_L.
-        report_world_fault(world);
+        int fault = world_file_loadable(world);
+        report_world_fault(world, fault != 0 ? fault : EIO);
     }
     return 0;
 }
