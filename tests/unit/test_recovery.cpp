@@ -15,7 +15,11 @@
 #include "editor/document/recovery.h"
 #include "editor/loop/main_loop.h"
 #include "editor/loop/startup.h"
+#include "datafile_writer.h"
+#include "sample_data.h"
 #include "world/background_write.h"
+#include "world/file_io.h"
+#include "world/file_set.h"
 #include "world/file_stamp.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -25,6 +29,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -493,6 +498,50 @@ TEST_F(RecoveryTest, AWorldMarkLeadingOutOfItsFolderComesBackUntitled) {
     EXPECT_EQ(read_file("castle.rom"), work);
 }
 
+// Recovered work saved over its world file, then the load undone: the view
+// is the world as the start loaded it, the file holds the recovered work, so
+// the title has its `*` and the quit asks about unsaved changes; redo comes
+// back to the saved state.  Whether the editor ended by a signal or was
+// killed after an autosave.
+TEST_F(RecoveryTest, UndoPastASaveOfRecoveredWorkShowsTheWorldUnsaved) {
+    auto undo = [this] { pass_holding({KEY_LCONTROL, KEY_Z}); pass(); };
+    auto redo = [this] { pass_holding({KEY_LCONTROL, KEY_Y}); pass(); };
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed after an autosave" : "ended by SIGTERM");
+        restart();
+        save_as("castle.rom");
+        paint(3, 4);
+        if (killed)
+            autosave_now();
+        else
+            end_by(HOST_END_SIGNAL, SIGTERM);
+        std::vector<unsigned char> work = world_bytes();
+        // The next start, as `roomedit castle.rom`.
+        script_reset();
+        unload_datafiles();
+        ASSERT_EQ(open_editor("", "castle.rom"), 0);
+        pass();
+        std::vector<unsigned char> at_start = world_bytes();
+        ASSERT_NE(at_start, work);
+        EXPECT_FALSE(world_has_unsaved_changes());
+        load_from("castle.rcv");
+        EXPECT_STREQ(world_title_name(), "castle.rom");
+        save_as("", KEY_N);
+        EXPECT_EQ(asked, "");
+        EXPECT_EQ(read_file("castle.rom"), work);
+        EXPECT_FALSE(world_has_unsaved_changes());
+        undo();
+        EXPECT_EQ(world_bytes(), at_start);
+        EXPECT_STREQ(world_title_name(), "castle.rom");
+        EXPECT_TRUE(world_has_unsaved_changes()) << "the view and castle.rom differ";
+        redo();
+        EXPECT_EQ(world_bytes(), work);
+        EXPECT_FALSE(world_has_unsaved_changes());
+        std::remove("castle.rcv");
+        std::remove("castle.rom");
+    }
+}
+
 TEST_F(RecoveryTest, ARecoveredWorldAsksWhereItsWorldFileChangedSince) {
     save_as("castle.rom");
     paint(3, 4);
@@ -614,3 +663,56 @@ TEST_F(RecoveryAtStartTest, NothingIsSaidWithoutAFile) {
 }
 
 } // namespace
+
+// A set of datafiles killed at any step while it replaced the editor's
+// own: the next start finds one whole set (the old one, or the new one a
+// decided set finishes as) and no staging folder, and starts.
+TEST_F(RecoveryAtStartTest, AStartFinishesADatafileSetKilledAtAnyStep) {
+    const char *const names[3] = {"qordata.dat", "monsters.dat", "rope.dat"};
+    const std::vector<DatObject> objects[3] = {sample_tile_objects(), sample_monster_objects(),
+                                               sample_panel_objects()};
+    std::vector<FileBytes> set;
+    std::vector<std::vector<unsigned char>> old_set;
+    for (int f = 0; f < 3; f++) {
+        set.push_back({names[f], datafile_bytes(objects[f], DatFormat{false, true})});
+        old_set.push_back(read_file(names[f]));
+        ASSERT_NE(set.back().bytes, old_set.back());
+    }
+    const std::vector<std::string> before = entries_of(".");
+    int finished = 0;
+    for (int kill_at = 1;; kill_at++) {
+        ASSERT_LT(kill_at, 200) << "the set never ended";
+        SCOPED_TRACE(kill_at);
+        for (int f = 0; f < 3; f++)
+            ASSERT_TRUE(write_file(names[f], old_set[f]));
+        pid_t pid = fork();
+        if (pid == 0) {
+            write_steps_taken = 0;
+            write_kill_at = kill_at;
+            size_t failed = 0;
+            _exit(write_files_together(".", set, [](const std::string &) { return true; }, &failed));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            break;
+        }
+        int new_before = 0;
+        for (int f = 0; f < 3; f++)
+            new_before += read_file(names[f]) == set[f].bytes;
+        ASSERT_EQ(open_editor(), 0);
+        EXPECT_EQ(entries_of("."), before);
+        bool all_new = true, all_old = true;
+        for (int f = 0; f < 3; f++) {
+            all_new = all_new && read_file(names[f]) == set[f].bytes;
+            all_old = all_old && read_file(names[f]) == old_set[f];
+        }
+        EXPECT_TRUE(all_new || all_old);
+        if (all_new && new_before > 0 && new_before < 3)
+            finished++;
+        script_reset();
+        unload_datafiles();
+    }
+    EXPECT_GT(finished, 0) << "no kill fell between the exchanges";
+}
