@@ -134,8 +134,14 @@ void pacing_presented(bool showed_something) {
 
 bool pacing_steady() { return pacing.quiet_presents >= STEADY_PRESENTS; }
 
-void pacing_arrived(bool wakes) {
-    pacing.stamps.push_back(clock_now());
+void pacing_arrived(bool wakes, int64_t at_us) {
+    // On the editor's clock, in order, never ahead of now.
+    int64_t at = at_us - pacing.lost_us, now = clock_now();
+    if (at > now)
+        at = now;
+    if (!pacing.stamps.empty() && at < pacing.stamps.back())
+        at = pacing.stamps.back();
+    pacing.stamps.push_back(at);
     if (wakes)
         pacing.waking_input = true;
 }

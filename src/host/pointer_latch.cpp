@@ -72,6 +72,18 @@ void latch_report_release(int buttons) {
 // As the mouse last reported them.
 int latch_reported_buttons() { return latch.reported_buttons; }
 
+void latch_reported_position(int *x, int *y) {
+    *x = latch.reported_x;
+    *y = latch.reported_y;
+}
+
+// The cells as a sample would map them.
+bool latch_same_cell(int x0, int y0, int x1, int y1) {
+    PointerCell a = pointer_cell(x0 - latch.picture_x, y0 - latch.picture_y, latch.scale);
+    PointerCell b = pointer_cell(x1 - latch.picture_x, y1 - latch.picture_y, latch.scale);
+    return a.col == b.col && a.row == b.row && a.over_room == b.over_room;
+}
+
 // Notches add up until the editor takes them.
 void latch_report_wheel(int notches) { latch.wheel_notches += notches; }
 

@@ -39,6 +39,11 @@ void latch_report_press(int buttons);
 void latch_report_release(int buttons);
 // The buttons down as the mouse last reported them.
 int latch_reported_buttons();
+// Where the mouse last reported it was, in window pixels.
+void latch_reported_position(int *x, int *y);
+// Whether two window pixels lie in one room cell (or both off the room
+// view on the same side of it), as the picture is placed now.
+bool latch_same_cell(int x0, int y0, int x1, int y1);
 // The wheel turned `notches` (positive towards the user).
 void latch_report_wheel(int notches);
 

@@ -3,22 +3,25 @@
  * headless tests, benchmarks, fuzzers and the monkey run.
  *
  * Keys and buttons are whatever the script says; waits are logged and return
- * at once; the display is a memory bitmap and a palette record.  The
- * pointer and buttons go through the latch the window host uses
- * (pointer_latch.h), as picture pixels at scale 1.
+ * at once; the display is a memory bitmap and a palette record.  Keys,
+ * typing, the pointer and the buttons are events of the input model the
+ * window host feeds too (input_model.h), the pointer as picture pixels at
+ * scale 1: input set between two steps is taken in at once, input set in a
+ * wait hook at the wait's end, as the window takes it in.
  */
 #include "script_host.h"
 
 #include "host.h"
+#include "input_model.h"
 #include "pacing.h"
 #include "pointer.h"
 #include "pointer_latch.h"
-#include "quick_presses.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <string>
 
 BITMAP *editor_screen = nullptr;
 
@@ -44,15 +47,8 @@ struct ScriptHost {
     bool system_cursor_shown = false;
     BITMAP *shown_instead = nullptr; // host_show_picture
 
-    bool key_down[KEY_MAX] = {};
-    bool key_in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
-    bool up_at_wait[KEY_MAX] = {}; // tapped: let go at the next wait or yield once seen
-    bool tap_seen[KEY_MAX] = {};
-    std::deque<int> key_buffer;
-    std::deque<long> key_buffer_order; // when each buffered key went down
-    long key_order = 0;            // the last number given to a key going down or up
-    long released_at[KEY_MAX] = {}; // the number of each key's last release
     int held_by_read = -1;         // scan code held by the last readkey, until the next wait
+    int pointer_at_x = 0, pointer_at_y = 0; // where the mouse last moved to, picture pixels
     bool close_request = false;
     PALETTE palette_record = {};
     bool paced = false;            // waits go through pacing (script_start_pacing)
@@ -129,8 +125,8 @@ void script_reset() {
     // The pointer at (0, 0), already seen: a sample takes in nothing until
     // the script reports.
     latch_reset(1);
-    quick_reset();
-    quick_watch(false);
+    input_reset();
+    input_watch(false);
     latch_sample();
     cursor_col = cursor_row = 0;
     pointer_x = pointer_y = 0;
@@ -142,77 +138,48 @@ void script_reset() {
 // Input
 // ---------------------------------------------------------------------------
 
-// A key going up is numbered, for the flush before an entry; a key that
-// goes down and up before the editor sees it is a quick press.
+// As the window's keys: the model numbers and keeps them.
 void script_key(int scancode, bool down) {
-    if (scancode <= 0 || scancode >= KEY_MAX)
-        return;
-    const bool *held = script.key_down;
-    if (down && !held[scancode])
-        script.key_in_combination[scancode] =
-            held[KEY_LCONTROL] || held[KEY_RCONTROL] || held[KEY_ALT] || held[KEY_ALTGR];
-    bool &k = script.key_down[scancode];
-    if (down && !k)
-        quick_key_down(scancode, script.key_down);
-    if (!down && k) {
-        quick_key_up(scancode);
-        script.released_at[scancode] = ++script.key_order;
-    }
-    k = down;
+    if (down)
+        input_key_down(scancode, -1, std::string());
+    else
+        input_key_up(scancode);
 }
 
-void script_release_all_keys() {
-    for (int code = 0; code < KEY_MAX; code++)
-        script.key_down[code] = script.up_at_wait[code] = script.tap_seen[code] = false;
-    quick_modifiers_up();
-}
+void script_release_all_keys() { input_release_all(); }
 
-void script_tap_key(int scancode) {
-    script_key(scancode, true);
-    if (scancode > 0 && scancode < KEY_MAX)
-        script.up_at_wait[scancode] = true;
-}
-
-// A tapped key goes up.
-static void release_tapped_key(int code) {
-    script.up_at_wait[code] = false;
-    script.tap_seen[code] = false;
-    script_key(code, false);
-}
-
-// The tapped keys the editor has seen go up as a wait begins.
-static void release_tapped_keys() {
-    for (int code = 1; code < KEY_MAX; code++)
-        if (script.up_at_wait[code] && script.tap_seen[code])
-            release_tapped_key(code);
-}
+void script_tap_key(int scancode) { input_tap(scancode); }
 
 void script_pointer(int col, int row) {
     // The middle of the cell the editor will see, so that a position past
     // the room's edge still means its edge cell and never a strip.
     int c = clamp_cell(col, VIEW_COLS), r = clamp_cell(row, VIEW_ROWS), x, y;
     latch_room_place(&x, &y);
-    latch_report_position(x + c * CELL_PIXELS + CELL_PIXELS / 2, y + r * CELL_PIXELS + CELL_PIXELS / 2);
+    script_pointer_pixel(x + c * CELL_PIXELS + CELL_PIXELS / 2, y + r * CELL_PIXELS + CELL_PIXELS / 2);
 }
 
 // A position in picture pixels: the latch finds its cell, and whether it is
 // over the room.
-void script_pointer_pixel(int x, int y) { latch_report_position(x, y); }
+void script_pointer_pixel(int x, int y) {
+    script.pointer_at_x = x;
+    script.pointer_at_y = y;
+    input_pointer(x, y);
+}
 
 // Notches for the next host_take_wheel.
 void script_wheel(int notches) { latch_report_wheel(notches); }
 
+// Where the pointer stands: releases first, as a test writes them.
 void script_buttons(int buttons) {
-    int was = latch_reported_buttons();
-    latch_report_release(was & ~buttons);
-    latch_report_press(buttons & ~was);
+    int was = input_buttons_coming();
+    if (was & ~buttons)
+        input_release(was & ~buttons, script.pointer_at_x, script.pointer_at_y);
+    if (buttons & ~was)
+        input_press(buttons & ~was, script.pointer_at_x, script.pointer_at_y);
 }
 
 // Typed keys are numbered as they go in.
-void script_type(int value) {
-    script.key_buffer.push_back(value);
-    script.key_buffer_order.push_back(++script.key_order);
-}
+void script_type(int value) { input_typed(value); }
 
 int script_char_value(char c) {
     int scancode = 0;
@@ -235,7 +202,7 @@ int script_char_value(char c) {
 
 void script_type_char(char c) { script_type(script_char_value(c)); }
 
-int script_pending_keys() { return (int)script.key_buffer.size(); }
+int script_pending_keys() { return input_buffered_count(); }
 
 void script_request_close() { script.close_request = true; }
 
@@ -267,25 +234,6 @@ static void end_if_asked() {
         throw HostEndRequested();
 }
 
-// Held, or a quick press shown (quick_presses.h).
-int host_key(int scancode) {
-    if (scancode <= 0 || scancode >= KEY_MAX)
-        return 0;
-    if (script.key_down[scancode]) {
-        quick_key_seen(scancode);
-        script.tap_seen[scancode] = script.up_at_wait[scancode];
-        return -1;
-    }
-    return quick_shows_key(scancode) ? -1 : 0;
-}
-
-// Held, and went down while Ctrl or Alt was held.
-int host_key_in_combination(int scancode) {
-    if (scancode > 0 && scancode < KEY_MAX && !script.key_down[scancode])
-        return quick_shows_combination(scancode) ? -1 : 0;
-    return (host_key(scancode) && script.key_in_combination[scancode]) ? -1 : 0;
-}
-
 // The system's pointer would be shown off the room view, as the window's.
 void host_sample_pointer() {
     if (latch_sample())
@@ -295,67 +243,29 @@ void host_sample_pointer() {
 int host_readkey() {
     end_if_asked();
     script.yields_in_a_row = 0;
-    int value;
-    quick_forget();
-    if (!script.key_buffer.empty()) {
-        value = script.key_buffer.front();
-        script.key_buffer.pop_front();
-        script.key_buffer_order.pop_front();
-    } else if (script.on_empty_readkey) {
+    int value = 0;
+    if (!input_read_buffered(&value)) {
+        if (!script.on_empty_readkey)
+            throw ScriptExhausted("the editor reads a key but the script has none left");
         value = script.on_empty_readkey();
-    } else {
-        throw ScriptExhausted("the editor reads a key but the script has none left");
     }
+    // The key that typed it is held until the next read or wait.
     int &held = script.held_by_read;
     if (held > 0)
-        script.key_down[held] = false;
+        input_key_up(held);
     held = (value >> 8) & 0xFF;
     if (held > 0 && held < KEY_MAX)
-        script.key_down[held] = true;
+        input_key_down(held, -1, std::string());
     else
         held = -1;
     return value;
 }
 
-void host_clear_keybuf() {
-    script.key_buffer.clear();
-    script.key_buffer_order.clear();
-    script_release_all_keys();
-    quick_forget();
-    script.held_by_read = -1;
-}
+// Nothing is filed apart from the model's own events.
+void host_catch_up_input() {}
 
-// Whether a key held now is one that types or commands (no modifier).
-static bool command_key_held(int code) { return code < KEY_MODIFIERS && host_key(code); }
-
-// As the window host's: the held keys' release, then what came before goes.
-void host_drop_keys_before_release() {
-    bool held[KEY_MAX] = {};
-    bool any = false;
-    for (int code = 1; code < KEY_MODIFIERS; code++)
-        any |= held[code] = command_key_held(code);
-    long cut = script.key_order + 1;
-    // A tapped key is let go by now.
-    for (int code = 1; code < KEY_MODIFIERS; code++)
-        if (held[code] && script.up_at_wait[code])
-            release_tapped_key(code);
-    if (any) {
-        for (int code = 1; code < KEY_MODIFIERS; code++)
-            while (held[code] && script.key_down[code]) // a quick press shown is up already
-                host_yield();
-        cut = 0;
-        for (int code = 1; code < KEY_MODIFIERS; code++)
-            if (held[code] && script.released_at[code] >= cut)
-                cut = script.released_at[code] + 1;
-    }
-    while (!script.key_buffer.empty() && script.key_buffer_order.front() < cut) {
-        script.key_buffer.pop_front();
-        script.key_buffer_order.pop_front();
-    }
-    script_release_all_keys();
-    quick_forget();
-    script.held_by_read = -1;
-}
+// The key the last read holds is let go with the others.
+void host_input_flushed() { script.held_by_read = -1; }
 
 // Every title set is kept, in order.
 void host_set_title(const char *title) {
@@ -380,7 +290,7 @@ static void file_arrivals() {
         // The script's input waits for the next refresh, as the pointer's
         // motion does in the window: the harder case for the rule that each
         // input is taken in at the end of its own wait.
-        pacing_arrived(false);
+        pacing_arrived(false, script.come.back().at);
     }
 }
 
@@ -455,9 +365,9 @@ static void paced_wait(int ms) {
         script.presents++;
     }
     for (int n = pacing_wait(ms); n > 0 && !script.come.empty(); n--) {
-        quick_watch(true);
+        input_watch(true);
         script.come.front().input();
-        quick_watch(false);
+        input_watch(false);
         script.come.pop_front();
         script.arrivals_taken.push_back(script.waits.size() - 1);
     }
@@ -470,45 +380,45 @@ static void paced_wait(int ms) {
 // A key typed into the buffer is a tap: up again by the time the editor
 // waits after reading it.
 static void release_key_read() {
-    if (script.held_by_read > 0) {
-        script.key_down[script.held_by_read] = false;
-        script.released_at[script.held_by_read] = ++script.key_order;
-    }
+    if (script.held_by_read > 0)
+        input_key_up(script.held_by_read);
     script.held_by_read = -1;
 }
 
 void host_rest(int ms) {
     release_key_read();
-    release_tapped_keys();
+    input_wait_begins();
     script.yields_in_a_row = 0;
     script.waits.push_back(ms);
     if (script.paced)
         paced_wait(ms);
     if (script.on_wait) {
         // What a test does here is done during the wait.
-        quick_watch(true);
+        input_watch(true);
         script.on_wait(ms);
-        quick_watch(false);
+        input_watch(false);
     }
-    quick_wait_ended();
+    input_take_in_at_wait_end();
+    input_wait_ended();
     host_sample_pointer();
     end_if_asked();
 }
 
 void host_yield() {
     release_key_read();
-    release_tapped_keys();
+    input_wait_begins();
     script.yields++;
     if (++script.yields_in_a_row > script.yield_limit)
         throw ScriptExhausted("the editor waits for a key the script never gives");
     if (script.paced)
         paced_wait(1);
     if (script.on_wait) {
-        quick_watch(true);
+        input_watch(true);
         script.on_wait(0);
-        quick_watch(false);
+        input_watch(false);
     }
-    quick_wait_ended();
+    input_take_in_at_wait_end();
+    input_wait_ended();
     end_if_asked();
 }
 

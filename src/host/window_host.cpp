@@ -141,7 +141,7 @@ bool host_open_display() {
     window_host = WindowHost{};
     if (!open_window())
         return false;
-    input_reset();
+    window_input_reset();
     latch_reset(window_host.scale);
     watch_the_display();
 

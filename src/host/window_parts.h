@@ -99,7 +99,7 @@ void x_image_put(const SDL_Rect *rects, int count);
 // ---------------------------------------------------------------------------
 
 // Forgets every input not yet taken in; nothing held.
-void input_reset();
+void window_input_reset();
 // Files one event as it comes: input waits for its time, the window's own
 // events are handled at once.
 void file_event(const SDL_Event &e);
