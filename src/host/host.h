@@ -117,6 +117,10 @@ int host_readkey();
 // Empties the key buffer and marks every key released.
 void host_clear_keybuf();
 
+// Drops every quick press kept or shown: keys and clicks pressed and let
+// go during the waits so far.  Keys and buttons still held stay held.
+void host_drop_quick_presses();
+
 // The flush before a typed entry: the keys held now (no modifiers) are the
 // command's that opened it.  Waits until they are let go, then drops from
 // the key buffer every key that went down before that, their own presses

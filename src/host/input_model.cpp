@@ -15,6 +15,8 @@ enum {
     KEY_BUFFER_MAX = 64, // keys typed ahead of the reads, as Allegro kept
     FIRST_TYPED = 32,    // the characters a name takes: printable ASCII
     LAST_TYPED = 126,
+    HOLD_WAITS_MAX = 8,  // a stopped take-in goes on after this many waits
+    REDRAW_WAIT_MAX_MS = 100, // the longest wait of the strips' and the panel's redraw
 };
 
 // One event as it came, not yet taken in.
@@ -52,6 +54,7 @@ struct InputModel {
     bool held[KEY_MAX] = {};
     bool in_combination[KEY_MAX] = {}; // went down with Ctrl or Alt held
     bool seen[KEY_MAX] = {};        // found held by a test since it went down
+    long down_order[KEY_MAX] = {};  // each held key's number among the key-downs
     bool tapped[KEY_MAX] = {};      // goes up at the first wait after it is seen
     std::deque<BufferedKey> buffer;
     long order = 0;                 // the last number given to a key event
@@ -59,6 +62,11 @@ struct InputModel {
     // Where the pointer stood when the last take-in ended: a drag taken in
     // after a wait moves on one cell from here at each wait's end.
     int taken_x = 0, taken_y = 0;
+    // A take-in stopped at a press or a new cell of a drag: the rest waits
+    // until a pass has ended since (its mouse step has seen the stop).
+    bool holding = false;
+    bool pass_ended = false;
+    int waits_held = 0;
 };
 static InputModel model;
 
@@ -117,7 +125,7 @@ static void buffer_text(const std::string &text, bool joins) {
 static void take_key_down(const InputEvent &e) {
     int code = e.code;
     if (!model.held[code]) {
-        quick_key_down(code, model.held);
+        model.down_order[code] = quick_key_down(code, model.held);
         model.in_combination[code] = control_or_alt_held();
         model.seen[code] = false;
         model.order++;
@@ -258,6 +266,7 @@ int input_buttons_coming() { return model.buttons_coming; }
 static void note_place() { latch_reported_position(&model.taken_x, &model.taken_y); }
 
 void input_take_in_all() {
+    model.holding = false;
     while (!model.coming.empty()) {
         InputEvent e = model.coming.front();
         model.coming.pop_front();
@@ -266,8 +275,58 @@ void input_take_in_all() {
     note_place();
 }
 
-// In the order it came.
-void input_take_in_at_wait_end() { input_take_in_all(); }
+// Whether an event still coming lets go of any of `buttons`.
+static bool released_later(int buttons) {
+    for (const InputEvent &e : model.coming)
+        if (e.kind == EVENT_RELEASE && (e.code & buttons))
+            return true;
+    return false;
+}
+
+// Whether what stopped the last take-in has been through the editor's
+// mouse step: a pass's wait (or an overlay's yield) has ended since, after
+// which the buttons are looked at.  Only the redraw steps' waits come
+// between a wait's end and the mouse step; a longer wait follows a step
+// that has acted on the press (a placement's click), and ends the hold, as
+// a few waits always do.
+static bool hold_over(int wait_ms) {
+    if (!model.holding)
+        return true;
+    if (model.pass_ended || wait_ms > REDRAW_WAIT_MAX_MS ||
+        ++model.waits_held > HOLD_WAITS_MAX) {
+        model.holding = false;
+        return true;
+    }
+    if (wait_ms <= PASS_WAIT_MS)
+        model.pass_ended = true;
+    return false;
+}
+
+// A press still held stops the take-in at once: the editor looks at the
+// buttons where they went down.  While a button is held, each new cell of
+// the drag stops it too (with more to come), so the drag is seen cell by
+// cell, as it went.  What comes after a stop waits until the editor's
+// mouse step has seen it.
+void input_take_in_at_wait_end(int wait_ms) {
+    if (!hold_over(wait_ms))
+        return;
+    while (!model.coming.empty()) {
+        InputEvent e = model.coming.front();
+        model.coming.pop_front();
+        take_in(e);
+        bool stop = (e.kind == EVENT_PRESS && !released_later(e.code)) ||
+                    (e.kind == EVENT_POINTER && latch_reported_buttons() != 0 &&
+                     !model.coming.empty() &&
+                     !latch_same_cell(e.x, e.y, model.taken_x, model.taken_y));
+        if (stop) {
+            model.holding = true;
+            model.pass_ended = wait_ms <= PASS_WAIT_MS;
+            model.waits_held = 0;
+            break;
+        }
+    }
+    note_place();
+}
 
 void input_wait_begins() {
     for (int code = 1; code < KEY_MAX; code++)
@@ -279,8 +338,10 @@ void input_wait_ended() { quick_wait_ended(); }
 
 void input_release_all() {
     input_take_in_all();
-    for (int code = 0; code < KEY_MAX; code++)
-        model.held[code] = model.in_combination[code] = model.tapped[code] = model.seen[code] = false;
+    for (int code = 0; code < KEY_MAX; code++) {
+        model.held[code] = model.in_combination[code] = false;
+        model.tapped[code] = model.seen[code] = false;
+    }
     quick_modifiers_up();
 }
 
@@ -304,11 +365,18 @@ bool input_read_buffered(int *value) {
 // The keys as the editor polls them (host.h)
 // ---------------------------------------------------------------------------
 
+// Whether a held key waits for the turn of a press made before it (the
+// modifiers never wait: they go with whatever they are held with).
+static bool waits_its_turn(int code) {
+    return code < KEY_MODIFIERS && quick_kept_before(model.down_order[code]);
+}
+
 // As Allegro's key[]: -1 while held, or while a quick press of it is shown.
+// A key held since after a press still kept waits for that press's turn.
 int host_key(int scancode) {
     if (!known_key(scancode))
         return 0;
-    if (model.held[scancode]) {
+    if (model.held[scancode] && !waits_its_turn(scancode)) {
         quick_key_seen(scancode);
         model.seen[scancode] = true;
         return -1;
@@ -319,7 +387,8 @@ int host_key(int scancode) {
 // Held, and went down while Ctrl or Alt was held (in the order the events
 // came, also within a wait).
 int host_key_in_combination(int scancode) {
-    if (known_key(scancode) && !model.held[scancode])
+    if (known_key(scancode) &&
+        (!model.held[scancode] || waits_its_turn(scancode)))
         return quick_shows_combination(scancode) ? -1 : 0;
     return (host_key(scancode) && model.in_combination[scancode]) ? -1 : 0;
 }
@@ -366,3 +435,6 @@ void host_drop_keys_before_release() {
     quick_forget();
     host_input_flushed();
 }
+
+// The waits' quick presses go; what is held stays.
+void host_drop_quick_presses() { quick_forget(); }

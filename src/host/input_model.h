@@ -8,9 +8,14 @@
  * window host SDL's, the script host a test's) and says when its waits end.
  *
  * Input that came during a wait is taken in at the wait's end in the order
- * it was made.  Presses that go down and up within one wait are kept for
- * the waits after it (quick_presses.h); the pointer and buttons go to the
- * latch (pointer_latch.h).
+ * it was made, but a button pressed then and still held stops the take-in
+ * right after the press, so that the editor's mouse step finds the button
+ * down where it went down; what came after (the drag on from there, keys
+ * let go, the release) follows once that step has run, one cell of the drag
+ * a pass.  A stroke, drag, selection or fill begun during a wait thus
+ * starts at its own place and follows its own path.  Presses that go down
+ * and up within one wait are kept for the waits after it (quick_presses.h);
+ * the pointer and buttons go to the latch (pointer_latch.h).
  */
 #pragma once
 
@@ -60,10 +65,11 @@ int input_buttons_coming();
 // Taking input in
 // ---------------------------------------------------------------------------
 
-// Takes in the events that have come, in order: outside a wait and for
-// typed entries, and at the end of a wait.
+// Takes in the events that have come, in order: outside a wait (and for
+// typed entries, which read keys only) all of them; at the end of a wait
+// of `wait_ms` up to a press still held, or one cell of a drag, at a time.
 void input_take_in_all();
-void input_take_in_at_wait_end();
+void input_take_in_at_wait_end(int wait_ms);
 // A wait of the editor's begins: tapped keys it found held go up.
 void input_wait_begins();
 // A wait of the editor's ended, its input taken in: quick presses move on.

@@ -18,6 +18,7 @@ enum {
 // One press: a key with the modifiers held when it went down, or buttons
 // with the place they were pressed.
 struct QuickPress {
+    long order = 0; // the number of its key-down among all presses
     int scancode = 0;
     bool with[KEY_MAX - KEY_MODIFIERS] = {}; // Shift, Ctrl, Alt ... held with it
     int buttons = 0;
@@ -28,6 +29,9 @@ struct QuickPress {
 struct QuickPresses {
     bool key_unseen[KEY_MAX] = {};   // down, and no test has found it held yet
     bool key_with[KEY_MAX][KEY_MAX - KEY_MODIFIERS] = {}; // the modifiers held as each went down
+    long key_order[KEY_MAX] = {};    // the number of each key's last key-down
+    long button_order[3] = {};       // ... and each button's
+    long downs = 0;                  // the last number given
     int buttons_unseen = 0;
     int press_x[3] = {}, press_y[3] = {}; // where each button went down
     bool modifier_down[KEY_MAX - KEY_MODIFIERS] = {}; // Shift, Ctrl, Alt ... held now
@@ -55,14 +59,17 @@ static void keep(const QuickPress &p) {
 
 void quick_watch(bool during_wait) { quick.watching = during_wait; }
 
-void quick_key_down(int scancode, const bool *held) {
+long quick_key_down(int scancode, const bool *held) {
+    long order = ++quick.downs;
     if (scancode >= KEY_MODIFIERS && scancode < KEY_MAX)
         quick.modifier_down[scancode - KEY_MODIFIERS] = true;
     if (scancode <= 0 || scancode >= KEY_MODIFIERS || !quick.watching)
-        return;
+        return order;
     quick.key_unseen[scancode] = true;
+    quick.key_order[scancode] = order;
     for (int m = KEY_MODIFIERS; m < KEY_MAX; m++)
         quick.key_with[scancode][m - KEY_MODIFIERS] = held[m];
+    return order;
 }
 
 // Up before anything saw it: a quick press.
@@ -73,17 +80,35 @@ void quick_key_up(int scancode) {
         return;
     quick.key_unseen[scancode] = false;
     QuickPress p;
+    p.order = quick.key_order[scancode];
     p.scancode = scancode;
     for (int m = 0; m < KEY_MAX - KEY_MODIFIERS; m++)
         p.with[m] = quick.key_with[scancode][m];
     keep(p);
 }
 
+// The number of the first key-down still waiting its turn as a press
+// shown or kept (past every number when none is).
+static long first_kept_order() {
+    long first = quick.downs + 1;
+    if (quick.showing && quick.shown.order < first)
+        first = quick.shown.order;
+    for (const QuickPress &p : quick.kept)
+        if (p.order < first)
+            first = p.order;
+    return first;
+}
+
+bool quick_kept_before(long order) { return first_kept_order() < order; }
+
 // A key found held is acted on: every key held with it was down when the
-// editor looked (two digits held together give one speed, not two).
+// editor looked (two digits held together give one speed, not two), but
+// one that went down after a press still waiting is a press of its own.
 void quick_key_seen(int) {
-    for (bool &k : quick.key_unseen)
-        k = false;
+    long first = first_kept_order();
+    for (int code = 0; code < KEY_MAX; code++)
+        if (quick.key_order[code] < first)
+            quick.key_unseen[code] = false;
 }
 
 // The bit's index among the three buttons.
@@ -93,6 +118,7 @@ void quick_buttons_down(int buttons, int x, int y) {
     for (int bit = 1; bit <= 4; bit <<= 1)
         if ((buttons & bit) && quick.watching) {
             quick.buttons_unseen |= bit;
+            quick.button_order[button_index(bit)] = ++quick.downs;
             quick.press_x[button_index(bit)] = x;
             quick.press_y[button_index(bit)] = y;
             // Shift+click made inside a wait is still a fill when shown.
@@ -107,6 +133,7 @@ void quick_buttons_up(int buttons) {
         if (buttons & bit & quick.buttons_unseen) {
             quick.buttons_unseen &= ~bit;
             QuickPress p;
+            p.order = quick.button_order[button_index(bit)];
             p.buttons = bit;
             p.x = quick.press_x[button_index(bit)];
             p.y = quick.press_y[button_index(bit)];
@@ -144,9 +171,13 @@ void quick_modifiers_up() {
         m = false;
 }
 
+// The keys down now went to typed text too: none becomes a press when it
+// goes up.
 void quick_forget() {
     quick.kept.clear();
     quick.showing = false;
+    for (bool &k : quick.key_unseen)
+        k = false;
 }
 
 bool quick_shows_key(int scancode) {

@@ -27,10 +27,17 @@ void quick_watch(bool during_wait);
 // A key went down (not a repeat), with `held` the keys held then (its
 // modifiers go with it: Ctrl+S typed within a wait is Ctrl+S when shown),
 // or up, as the host takes it in.  The modifiers alone are no presses.
-void quick_key_down(int scancode, const bool *held);
+// Every key going down is numbered in order (modifiers too); the number
+// is returned, for quick_kept_before.
+long quick_key_down(int scancode, const bool *held);
 void quick_key_up(int scancode);
-// The editor found the key held (and with it every key held now).
+// The editor found the key held (and with it every key held now that went
+// down before the presses still kept: those after them wait their turn).
 void quick_key_seen(int scancode);
+// Whether a press shown or kept went down before key-down number `order`:
+// a key held since then waits until those presses have had their turn,
+// so that presses act in the order they were made.
+bool quick_kept_before(long order);
 
 // Every key let go at once outside the events (the script host's reset of
 // its keys): no modifier goes with a later press.
@@ -47,7 +54,8 @@ void quick_buttons_seen(int buttons);
 // if a test found it, and after one that ended the next is shown.
 void quick_wait_ended();
 
-// Every quick press forgotten: the keys went to typed text instead.
+// Every quick press forgotten, and no key down now becomes one: the keys
+// went to typed text instead.
 void quick_forget();
 
 // Whether the press shown now is key `scancode`, or a modifier held with

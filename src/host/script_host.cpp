@@ -398,7 +398,7 @@ void host_rest(int ms) {
         script.on_wait(ms);
         input_watch(false);
     }
-    input_take_in_at_wait_end();
+    input_take_in_at_wait_end(ms);
     input_wait_ended();
     host_sample_pointer();
     end_if_asked();
@@ -417,7 +417,7 @@ void host_yield() {
         script.on_wait(0);
         input_watch(false);
     }
-    input_take_in_at_wait_end();
+    input_take_in_at_wait_end(0);
     input_wait_ended();
     end_if_asked();
 }

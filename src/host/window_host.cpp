@@ -197,7 +197,7 @@ void host_rest(int ms) {
         return;
     if (pacing_present_due(ms))
         present_picture();
-    take_in_oldest(pacing_wait(ms));
+    take_in_oldest(pacing_wait(ms), ms);
     host_sample_pointer();
     end_if_asked();
 }

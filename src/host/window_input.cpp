@@ -203,9 +203,9 @@ static void hand_over_oldest(int n) {
 
 // The callers are the ends of the editor's waits, where the model takes in
 // what came in the order it was made, and quick presses move on.
-void take_in_oldest(int n) {
+void take_in_oldest(int n, int wait_ms) {
     hand_over_oldest(n);
-    input_take_in_at_wait_end();
+    input_take_in_at_wait_end(wait_ms);
     input_wait_ended();
 }
 
@@ -268,6 +268,6 @@ void host_yield() {
         return;
     if (pacing_present_due(YIELD_MS))
         present_picture();
-    take_in_oldest(pacing_wait(YIELD_MS));
+    take_in_oldest(pacing_wait(YIELD_MS), YIELD_MS);
     end_if_asked();
 }

@@ -105,8 +105,9 @@ void window_input_reset();
 void file_event(const SDL_Event &e);
 // Files what SDL has already read from the display.
 void file_queued_events();
-// Takes in the oldest `n` inputs that came.
-void take_in_oldest(int n);
+// Takes in the oldest `n` inputs that came, at the end of a wait of
+// `wait_ms`.
+void take_in_oldest(int n, int wait_ms);
 // host_yield is here too: a question loop's wait is a look at the keys.
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "host/host.h"
 #include "world/world.h"
 
+#include <cstdio>
+
 int anchor_col = 0;
 int anchor_row = 0;
 int boundary_axis = 0;
@@ -209,6 +211,9 @@ bool wizard_keys() {
                 placement_state = PLACEMENT_NONE;
                 wizard_state.reserved_slot = 0;
                 host_rest(LAST_STEP_WAIT);
+                // The wait lets the finger leave the digit: what was
+                // tapped in it is dropped, what is still held acts.
+                host_drop_quick_presses();
                 break;
             }
         }
@@ -220,6 +225,42 @@ bool wizard_keys() {
     if (placement_state == PLACEMENT_AWAITS_FIRST_RIGHT && host_key(KEY_ENTER))
         take_frame(FIELD_FIRST_RIGHT_FRAME, PLACEMENT_AWAITS_DIRECTION, DIRECTION_PROMPT);
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// What the placement waits for
+// ---------------------------------------------------------------------------
+
+// The step waiting now and the input it takes, as the title names it.
+static const char *step_awaited() {
+    switch (placement_state) {
+    case PLACEMENT_AWAITS_START:
+        return "start cell, click";
+    case PLACEMENT_AWAITS_FIRST_BOUNDARY:
+        return "left or top boundary, click";
+    case PLACEMENT_AWAITS_SECOND_BOUNDARY:
+        return boundary_axis == 1 ? "low boundary, click" : "right boundary, click";
+    case PLACEMENT_AWAITS_LAST_LEFT:
+        return "last left frame, Enter";
+    case PLACEMENT_AWAITS_LAST_RIGHT:
+        return "last right frame, Enter";
+    case PLACEMENT_AWAITS_FIRST_RIGHT:
+        return "first right frame, Enter";
+    case PLACEMENT_AWAITS_DIRECTION:
+        return "start direction, L or R";
+    case PLACEMENT_AWAITS_SPEED:
+        return "speed, 1 to 6";
+    default:
+        return nullptr;
+    }
+}
+
+void describe_placement_step(char *out, size_t size) {
+    const char *step = step_awaited();
+    if (step && wizard_state.reserved_slot != 0)
+        std::snprintf(out, size, "placing monster %d: %s", wizard_state.reserved_slot, step);
+    else if (size > 0)
+        out[0] = '\0';
 }
 
 // ---------------------------------------------------------------------------

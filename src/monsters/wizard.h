@@ -19,6 +19,8 @@
 
 #include "world/world.h"
 
+#include <cstddef>
+
 // The start cell of the placement under way, as clicked.
 extern int anchor_col;
 extern int anchor_row;
@@ -46,6 +48,11 @@ bool wizard_keys();
 // and the reserved count lowered again unless `count_replaced` (a clear or a
 // load has set it anew).  Does nothing in any other state.
 void give_up_placement(bool count_replaced);
+
+// "placing monster K: " and the step that waits with the input it takes
+// ("last right frame, Enter"), for the title; "" with no placement under
+// way.
+void describe_placement_step(char *out, size_t size);
 
 // Shows the start prompt again while a placement waits for its start click
 // (after a question or an entry wrote over it); nothing in other states.

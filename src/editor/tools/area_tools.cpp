@@ -263,7 +263,9 @@ void look_at_tool_buttons() {
     int down = host_picture_buttons() & PAINT_BUTTONS;
     a.pressed = a.could_press && host_pointer_over_room() ? down & ~a.buttons_were : 0;
     a.buttons_were = down;
-    a.could_press = placement_allows_editing();
+    // The frame, direction and speed steps take no clicks: a press made
+    // in the wait after the speed key is the tools' once the placement ends.
+    a.could_press = placement_allows_editing() || placement_awaits_keys();
     a.shift_at_press = shift_held();
     a.control_at_press = control_held();
 }

@@ -17,6 +17,7 @@
 
 #include "editor/document/document.h"
 #include "host/host.h"
+#include "monsters/wizard.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -54,6 +55,7 @@ static void gather_title_facts(TitleFacts *f) {
     f->mark_tag = (int)room_slot(SLOT_MARK_TAG);
     f->mark_col = (int)room_slot(SLOT_MARK_COL);
     f->mark_row = (int)room_slot(SLOT_MARK_ROW);
+    describe_placement_step(f->placing, sizeof f->placing);
     f->over_room = host_pointer_over_room();
     if (f->over_room) {
         f->cell_col = cursor_col;
@@ -69,7 +71,7 @@ static void gather_title_facts(TitleFacts *f) {
 // the room view "cell C,R holds V" names the pointer's cell and its value.
 static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
     // The label keeps its first 63 characters, the "*" among them.
-    char label[64], mark[32], cell[48] = "";
+    char label[64], mark[32], cell[48] = "", placing[sizeof f.placing + 4] = "";
     size_t n = strnlen(f.name, sizeof label - 1);
     std::memcpy(label, f.name, n);
     if (f.unsaved && n < sizeof label - 1)
@@ -81,8 +83,12 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
         std::snprintf(mark, sizeof mark, "mark none");
     if (f.over_room)
         std::snprintf(cell, sizeof cell, " - cell %d,%d holds %d", f.cell_col, f.cell_row, f.cell_value);
-    std::snprintf(out, size, "%s - room %d \"%s\" - tile %d - frame %d - background %d - option %d - %s%s - %s",
-                  label, f.room, f.room_name, f.tile, f.frame, f.background, f.option, mark, cell, EDITOR_NAME);
+    if (f.placing[0])
+        std::snprintf(placing, sizeof placing, " - %s", f.placing);
+    std::snprintf(out, size,
+                  "%s%s - room %d \"%s\" - tile %d - frame %d - background %d - option %d - %s%s - %s",
+                  label, placing, f.room, f.room_name, f.tile, f.frame, f.background, f.option, mark,
+                  cell, EDITOR_NAME);
 }
 
 // ---------------------------------------------------------------------------
