@@ -67,6 +67,11 @@ struct InputModel {
     bool holding = false;
     bool pass_ended = false;
     int waits_held = 0;
+    // The flush before an entry: the command's keys held as it began, and
+    // the order number before which typed keys are dropped.
+    bool drop_held[KEY_MAX] = {};
+    bool drop_any = false;
+    long drop_cut = 0;
 };
 static InputModel model;
 
@@ -393,47 +398,57 @@ int host_key_in_combination(int scancode) {
     return (host_key(scancode) && model.in_combination[scancode]) ? -1 : 0;
 }
 
-// The keys come by now are taken in and dropped, and every key released.
-void host_clear_keybuf() {
-    host_catch_up_input();
+// ---------------------------------------------------------------------------
+// Flushing the keys (each host's host_clear_keybuf and
+// host_drop_keys_before_release run these)
+// ---------------------------------------------------------------------------
+
+// Everything come is taken in, then dropped, and every key released.
+void input_clear_keys() {
     input_take_in_all();
     model.buffer.clear();
     input_release_all();
     quick_forget();
-    host_input_flushed();
 }
 
 // Whether a key held now is one that types or commands (no modifier).
 static bool command_key_held(int code) { return code < KEY_MODIFIERS && host_key(code); }
 
-// The keys held now are the command's: once they are up, what went down
-// before the last of them went up is dropped.
-void host_drop_keys_before_release() {
-    host_catch_up_input();
+// The keys held now are the command's; a tapped one is let go by now.
+void input_drop_begins() {
     input_take_in_all();
-    bool held[KEY_MAX] = {};
-    bool any = false;
+    InputModel &m = model;
+    m.drop_any = false;
     for (int code = 1; code < KEY_MODIFIERS; code++)
-        any |= held[code] = command_key_held(code);
-    long cut = model.order + 1;
-    // A tapped key is let go by now.
+        m.drop_any |= m.drop_held[code] = command_key_held(code);
+    m.drop_cut = m.order + 1;
     for (int code = 1; code < KEY_MODIFIERS; code++)
-        if (held[code] && model.tapped[code])
+        if (m.drop_held[code] && m.tapped[code])
             take_key_up(code);
-    if (any) {
+}
+
+// A quick press shown is up already.
+bool input_drop_waits() {
+    for (int code = 1; code < KEY_MODIFIERS; code++)
+        if (model.drop_held[code] && model.held[code])
+            return true;
+    return false;
+}
+
+// What went down before the last of the command's keys went up is dropped
+// (with none held, every key typed so far).
+void input_drop_ends() {
+    InputModel &m = model;
+    if (m.drop_any) {
+        m.drop_cut = 0;
         for (int code = 1; code < KEY_MODIFIERS; code++)
-            while (held[code] && model.held[code]) // a quick press shown is up already
-                host_yield();
-        cut = 0;
-        for (int code = 1; code < KEY_MODIFIERS; code++)
-            if (held[code] && model.released_at[code] >= cut)
-                cut = model.released_at[code] + 1;
+            if (m.drop_held[code] && m.released_at[code] >= m.drop_cut)
+                m.drop_cut = m.released_at[code] + 1;
     }
-    while (!model.buffer.empty() && model.buffer.front().order < cut)
-        model.buffer.pop_front();
+    while (!m.buffer.empty() && m.buffer.front().order < m.drop_cut)
+        m.buffer.pop_front();
     input_release_all();
     quick_forget();
-    host_input_flushed();
 }
 
 // The waits' quick presses go; what is held stays.

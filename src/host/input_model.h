@@ -4,8 +4,10 @@
  * releases a typed entry's flush waits for, and the order in which the
  * editor takes input in.  The host.h calls that read keys (host_key,
  * host_key_in_combination, host_clear_keybuf, host_drop_keys_before_release)
- * live here; each host only turns its own input into the events below (the
- * window host SDL's, the script host a test's) and says when its waits end.
+ * live here, and the rules of the flushes each host's host_clear_keybuf and
+ * host_drop_keys_before_release run; each host only turns its own input
+ * into the events below (the window host SDL's, the script host a test's)
+ * and says when its waits end.
  *
  * Input that came during a wait is taken in at the wait's end in the order
  * it was made, but a button pressed then and still held stops the take-in
@@ -90,12 +92,19 @@ int input_buffered_count();
 bool input_read_buffered(int *value);
 
 // ---------------------------------------------------------------------------
-// What each host provides
+// Flushing the keys, for each host's host_clear_keybuf and
+// host_drop_keys_before_release
 // ---------------------------------------------------------------------------
 
-// Takes in the input that has come by now, before the keys are flushed
-// (the window host's filed events; the script host has none filed).
-void host_catch_up_input();
-// The keys were flushed (host_clear_keybuf, host_drop_keys_before_release):
-// the script host forgets the key its last read holds.
-void host_input_flushed();
+// Takes in everything come, empties the buffer and releases every key.
+void input_clear_keys();
+
+// The flush before a typed entry, around the host's own waits:
+//   input_drop_begins(); while (input_drop_waits()) host_yield(); input_drop_ends();
+// The keys held as it begins (no modifiers) are the command's that opened
+// it; once they are up, every key that went down before that is dropped
+// from the buffer, and every key is released.  With none held, every key
+// typed so far goes.
+void input_drop_begins();
+bool input_drop_waits();
+void input_drop_ends();

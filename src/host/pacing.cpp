@@ -134,11 +134,9 @@ void pacing_presented(bool showed_something) {
 
 bool pacing_steady() { return pacing.quiet_presents >= STEADY_PRESENTS; }
 
-void pacing_arrived(bool wakes, int64_t at_us) {
-    // On the editor's clock, in order, never ahead of now.
-    int64_t at = at_us - pacing.lost_us, now = clock_now();
-    if (at > now)
-        at = now;
+void pacing_arrived(bool wakes, int64_t ago_us) {
+    // In order, never ahead of now.
+    int64_t now = clock_now(), at = ago_us > 0 ? now - ago_us : now;
     if (!pacing.stamps.empty() && at < pacing.stamps.back())
         at = pacing.stamps.back();
     pacing.stamps.push_back(at);

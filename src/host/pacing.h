@@ -65,13 +65,13 @@ void pacing_presented(bool showed_something);
 // editor sleeps past the presents until input comes (at most a second).
 bool pacing_steady();
 
-// The host files one input, which happened at `at_us` on the host's clock
-// (at the latest now; filed in the order they happened).  An input that
+// The host files one input, which happened `ago_us` before now (filed in
+// the order they happened).  An input that
 // `wakes` (a key, a button) wakes a sleeping editor to take it in at once,
 // so that what it does shows as soon as it can; one that does not (the
 // pointer moving) waits for the next refresh, which shows it, so that a
 // refresh's one wake serves all the motion between.
-void pacing_arrived(bool wakes, int64_t at_us);
+void pacing_arrived(bool wakes, int64_t ago_us);
 
 // The wait of `wait_ms`, beginning now.  Returns how many of the filed
 // inputs (the oldest first) the host takes in at its end.

@@ -261,11 +261,20 @@ int host_readkey() {
     return value;
 }
 
-// Nothing is filed apart from the model's own events.
-void host_catch_up_input() {}
+// The key the last read holds goes with the others.
+void host_clear_keybuf() {
+    input_clear_keys();
+    script.held_by_read = -1;
+}
 
-// The key the last read holds is let go with the others.
-void host_input_flushed() { script.held_by_read = -1; }
+// The flush before an entry (input_model.h), waiting as a question does.
+void host_drop_keys_before_release() {
+    input_drop_begins();
+    while (input_drop_waits())
+        host_yield();
+    input_drop_ends();
+    script.held_by_read = -1;
+}
 
 // Every title set is kept, in order.
 void host_set_title(const char *title) {
@@ -290,7 +299,7 @@ static void file_arrivals() {
         // The script's input waits for the next refresh, as the pointer's
         // motion does in the window: the harder case for the rule that each
         // input is taken in at the end of its own wait.
-        pacing_arrived(false, script.come.back().at);
+        pacing_arrived(false, script.clock_now_us - script.come.back().at);
     }
 }
 

@@ -144,12 +144,10 @@ static bool is_input(const SDL_Event &e) {
     }
 }
 
-// When an event happened on the system's clock, from SDL's stamp (in
-// milliseconds of SDL's own clock): never later than now, as it is filed.
-static int64_t happened_at(const SDL_Event &e) {
-    int64_t now = clock_us();
-    int64_t ago_us = ((int64_t)SDL_GetTicks() - (int64_t)e.common.timestamp) * MS_US;
-    return ago_us > 0 ? now - ago_us : now;
+// How long ago an event happened, by SDL's stamp on it (in milliseconds
+// of SDL's own clock).
+static int64_t happened_ago_us(const SDL_Event &e) {
+    return ((int64_t)SDL_GetTicks() - (int64_t)e.common.timestamp) * MS_US;
 }
 
 // Input is stamped for pacing; the window's own events are handled now.
@@ -166,7 +164,7 @@ void file_event(const SDL_Event &e) {
     }
     if (is_input(e)) {
         input.arrived.push_back(Arrived{e, std::string()});
-        pacing_arrived(e.type != SDL_MOUSEMOTION, happened_at(e));
+        pacing_arrived(e.type != SDL_MOUSEMOTION, happened_ago_us(e));
         return;
     }
     // A new size, from the user, the window manager or full screen.
@@ -209,10 +207,23 @@ void take_in_oldest(int n, int wait_ms) {
     input_wait_ended();
 }
 
-// What came by now, before the keys are flushed.
-void host_catch_up_input() { hand_over_oldest(pacing_came_by_now()); }
+// What came by now, before the keys are read or flushed.
+static void catch_up_input() { hand_over_oldest(pacing_came_by_now()); }
 
-void host_input_flushed() {}
+// The keys come by now are taken in and dropped.
+void host_clear_keybuf() {
+    catch_up_input();
+    input_clear_keys();
+}
+
+// The flush before an entry (input_model.h), waiting as a question does.
+void host_drop_keys_before_release() {
+    catch_up_input();
+    input_drop_begins();
+    while (input_drop_waits())
+        host_yield();
+    input_drop_ends();
+}
 
 // ---------------------------------------------------------------------------
 // The mouse as the editor sees it
@@ -243,7 +254,7 @@ int host_readkey() {
     end_if_asked();
     present_picture();
     pacing_look();
-    host_catch_up_input();
+    catch_up_input();
     input_take_in_all();
     int value = 0;
     while (!input_read_buffered(&value)) {

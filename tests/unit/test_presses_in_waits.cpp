@@ -27,13 +27,14 @@ int32_t cell(int col, int row) { return room_slot(row * ROOM_COLS + col); }
 struct Gesture {
     const char *what;
     int modifier; // held from before the press (0: none)
+    bool modifier_up_at_once; // let go right after the press, before the drag
     std::vector<std::pair<int, int>> path; // the press, then the cells dragged to
     std::function<void()> check;
 };
 
 std::vector<Gesture> gestures() {
     return {
-        {"a stroke bent at a corner", 0, {{2, 5}, {6, 5}, {6, 9}},
+        {"a stroke bent at a corner", 0, false, {{2, 5}, {6, 5}, {6, 9}},
          [] {
              for (int c = 2; c <= 6; c++)
                  EXPECT_EQ(cell(c, 5), current_tile) << "column " << c << " of row 5";
@@ -43,7 +44,7 @@ std::vector<Gesture> gestures() {
              EXPECT_EQ(cell(4, 7), 0);
              EXPECT_EQ(cell(3, 6), 0);
          }},
-        {"a Ctrl+drag selection", KEY_LCONTROL, {{14, 12}, {15, 13}, {16, 14}},
+        {"a Ctrl+drag selection", KEY_LCONTROL, false, {{14, 12}, {15, 13}, {16, 14}},
          [] {
              const CellArea &s = area_tools.selection;
              EXPECT_EQ(s.col0, 14);
@@ -51,7 +52,9 @@ std::vector<Gesture> gestures() {
              EXPECT_EQ(s.col1, 16);
              EXPECT_EQ(s.row1, 14);
          }},
-        {"a Shift+click fill left of a wall, let go right of it", KEY_LSHIFT, {{3, 3}, {20, 10}},
+        // Shift let go before the drag: the flood fill, not a rectangle.
+        {"a Shift+click fill left of a wall, let go right of it", KEY_LSHIFT, true,
+         {{3, 3}, {20, 10}},
          [] {
              EXPECT_EQ(cell(0, 0), current_tile);
              EXPECT_EQ(cell(WALL_COL - 1, 15), current_tile);
@@ -74,6 +77,8 @@ class PressesInWaitsTest : public WizardTest {
                 script_key(g.modifier, true);
             script_pointer(g.path[0].first, g.path[0].second);
             script_buttons(1);
+            if (g.modifier_up_at_once)
+                script_key(g.modifier, false);
             for (size_t i = 1; i < g.path.size(); i++)
                 script_pointer(g.path[i].first, g.path[i].second);
         };
