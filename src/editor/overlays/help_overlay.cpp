@@ -61,7 +61,7 @@ const char *const HELP_LINES[] = {
     "1 click its start cell",
     "2 click its left or top boundary",
     "3 click its right or low boundary",
-    "4 E/D a frame, Enter: the last left frame",
+    "4 pick a frame with E/D, Enter: last left",
     "5 again, Enter: the last right frame",
     "6 again, Enter: the first right frame",
     "7 L or R: direction   8 1 .. 6: speed",
