@@ -300,10 +300,15 @@ TEST_F(EditStepsTest, UndoInStateOneTakesBackTheKeyM) {
 
 TEST_F(EditStepsTest, UndoIsRefusedInsideAQuestion) {
     stroke(1, {{1, 1}});
-    // Ctrl+Z held while the clear question stands, which N then answers.
+    // Ctrl+Z held while the clear question stands, which N then answers
+    // (on its own: N with Ctrl answers nothing).
     after_waits(2, [] {
         script_key(KEY_LCONTROL, true);
         script_key(KEY_Z, true);
+    });
+    after_waits(5, [] {
+        script_key(KEY_LCONTROL, false);
+        script_key(KEY_Z, false);
     });
     after_waits(6, [] { script_key(KEY_N, true); });
     after_waits(8, [] { script_key(KEY_N, false); });

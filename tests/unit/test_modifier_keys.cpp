@@ -1,6 +1,7 @@
 /*
  * Keys with Ctrl or Alt never run the plain key's command (Ctrl+C once
- * opened the clear question), and Ctrl+S saves the world to its own file at
+ * opened the clear question) nor answer a question (Ctrl+Y once quit
+ * without saving), and Ctrl+S saves the world to its own file at
  * once, or opens the save entry when it has none.
  */
 #include "support/editor_fixture.h"
@@ -15,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,58 @@ TEST_F(ModifierKeysTest, NoPlainKeyRunsWithCtrlOrAltHeld) {
             EXPECT_EQ(placement_state, PLACEMENT_NONE);
             EXPECT_EQ(tool_mode, TOOL_PAINT);
             EXPECT_FALSE(loop_state.quit_confirmed);
+        }
+    }
+}
+
+TEST_F(ModifierKeysTest, AQuestionTakesYAndNOnlyWithoutCtrlOrAlt) {
+    struct Question {
+        const char *what;
+        int key;
+    };
+    // The clear asks about a room with something in it; Esc asks to quit.
+    const Question questions[] = {{"the clear question", KEY_C}, {"the quit question", KEY_ESC}};
+    const std::vector<int> combinations[] = {
+        {KEY_LCONTROL, KEY_Y}, {KEY_RCONTROL, KEY_Y}, {KEY_LCONTROL, KEY_LSHIFT, KEY_Y},
+        {KEY_ALT, KEY_Y},      {KEY_ALTGR, KEY_Y},    {KEY_LCONTROL, KEY_N},
+    };
+    for (const Question &q : questions) {
+        for (const std::vector<int> &held : combinations) {
+            SCOPED_TRACE(std::string(q.what) + " with " + std::to_string(held.front()) + "+" +
+                         std::to_string(held.back()));
+            room_slot(3 * ROOM_COLS + 4) = 99;
+            const WorldBytes before = world_bytes();
+            // The question looks: the combination held for a while, let go,
+            // then a plain N, which must be what answers.
+            int looks = 0;
+            bool stood = false;
+            script_on_wait = [&](int ms) {
+                if (ms != 0)
+                    return;
+                looks++;
+                if (looks == 3)
+                    for (int k : held)
+                        script_key(k, true);
+                if (looks == 12) {
+                    stood = std::string(prompt_line_text()).find("Y/N") != std::string::npos;
+                    script_release_all_keys();
+                }
+                if (looks == 14)
+                    script_key(KEY_N, true);
+                if (looks == 16)
+                    script_key(KEY_N, false);
+            };
+            script_key(q.key, true);
+            pass();
+            script_key(q.key, false);
+            pass_until_idle();
+            script_on_wait = nullptr;
+            script_release_all_keys();
+            pass_until_idle();
+            EXPECT_TRUE(stood) << "the question did not stand through the combination";
+            EXPECT_GE(looks, 16);
+            EXPECT_FALSE(loop_state.quit_confirmed);
+            EXPECT_EQ(world_difference(world_bytes(), before), "");
         }
     }
 }

@@ -1,6 +1,6 @@
 /*
  * The Y/N questions.  Each is asked on the prompt line in colour 68 and
- * waits, yielding, until Y or N is held; the answer is blanked afterwards
+ * waits, yielding, until Y or N is held without Ctrl or Alt; the answer is blanked afterwards
  * with the question's own blank.  The pass goes on only once the answering
  * key is released: a tap of N lasts longer than the waits before the
  * command keys are read again, and would start the name command.  While a
@@ -9,6 +9,7 @@
  */
 #include "questions.h"
 
+#include "editor/base/modifier_keys.h"
 #include "editor/base/text_entry.h"
 #include "editor/document/document.h"
 #include "editor/document/edit_steps.h"
@@ -30,15 +31,18 @@ enum { QUESTION_COLOUR = 68, QUESTION_WAIT_MS = 500 };
 // The answer
 // ---------------------------------------------------------------------------
 
-// Watches Y and N until one is held: true for Y.  N is looked at first, so
-// with both held the answer is no.  Returns once the answer is let go.
+// Watches Y and N until one is held on its own: true for Y.  N is looked at
+// first, so with both held the answer is no.  A Y or N held with Ctrl or
+// Alt (Ctrl+Y is redo's key) answers nothing, as a combination never runs
+// a plain key's command.  Returns once the answer is let go.
 static bool wait_for_yes_no() {
     for (;;) {
-        if (host_key(KEY_N)) {
+        look_at_modifier_keys();
+        if (plain_key(KEY_N)) {
             wait_for_release(KEY_N);
             return false;
         }
-        if (host_key(KEY_Y)) {
+        if (plain_key(KEY_Y)) {
             wait_for_release(KEY_Y);
             return true;
         }
