@@ -45,7 +45,7 @@ const char *const HELP_LINES[] = {
     "  (floats: H/V flip, click puts, Esc drops)",
     "Delete        empty them; else the monster",
     "Ctrl+Shift+C/V  copy / paste the whole room",
-    "Ctrl+H        replace (+Shift: all rooms)",
+    "Ctrl+H, Ctrl+Shift+H  replace, all rooms",
     "Click a strip select; Wheel on it: page",
     "Tab / Middle  all tiles / a cell's tile",
     "F2 / F3       all rooms / room in context",
