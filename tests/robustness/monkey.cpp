@@ -21,7 +21,14 @@
  * leaves exactly the world's image, one answered N or cancelled changes
  * nothing; a load takes the file whole or nothing; a cancelled name keeps
  * the old one).  An answer is the key held when the question looked.
- * Sanitizers watch every table index.
+ * The designer's tools run too: Ctrl with the letters (copy, cut, paste,
+ * the room copy, undo and redo, the save at once), Shift with a click (the
+ * fill), Ctrl with a drag (the selection), the middle button (the
+ * eyedropper), Tab and F2 (the tile picker, the world overview), Delete (a
+ * selection, or a monster at its start cell).  A pass that may have undone
+ * or redone must leave a world seen before; one that may have put the room
+ * copy over the room, or taken a monster out, must leave the room's
+ * monsters as that tool makes them.  Sanitizers watch every table index.
  *
  *   monkey [--seed S] [--passes N] [--seconds T] [--episode-passes K]
  *          [--replay EPISODE_SEED] [--trace]
@@ -33,10 +40,13 @@
 #include "assets/datafiles.h"
 #include "editor/base/text_entry.h"
 #include "editor/commands/file_commands.h"
+#include "editor/base/loop_steps.h"
+#include "editor/base/modifier_keys.h"
 #include "editor/document/document.h"
 #include "editor/document/recovery.h"
 #include "editor/loop/main_loop.h"
 #include "editor/loop/startup.h"
+#include "editor/tools/room_clipboard.h"
 #include "screen/prompt_line.h"
 #include "sample_data.h"
 #include "world/world.h"
@@ -52,6 +62,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -106,8 +117,9 @@ struct WeightedKey {
     int weight;
 };
 
-// Every command key, the wizard's keys, the answers, and a few that do
-// nothing; weights roughly as often as someone trying everything would.
+// Every command key, the wizard's keys, the answers, the tools' keys and
+// their Ctrl and Shift, and a few that do nothing; weights roughly as often
+// as someone trying everything would.
 const WeightedKey KEYS[] = {
     {KEY_M, 60},     {KEY_X, 25},    {KEY_Q, 25},     {KEY_E, 35},    {KEY_RIGHT, 25},
     {KEY_LEFT, 25},  {KEY_DOWN, 25}, {KEY_UP, 25},    {KEY_A, 25},    {KEY_D, 35},
@@ -115,7 +127,8 @@ const WeightedKey KEYS[] = {
     {KEY_4, 15},     {KEY_5, 15},    {KEY_6, 20},     {KEY_N, 8},     {KEY_C, 15},
     {KEY_F, 10},     {KEY_W, 10},    {KEY_B, 15},     {KEY_S, 15},    {KEY_L, 40},
     {KEY_ENTER, 70}, {KEY_Y, 20},    {KEY_ESC, 2},    {KEY_SPACE, 5}, {KEY_BACKSPACE, 3},
-    {KEY_LSHIFT, 3}, {KEY_Z, 3},     {KEY_F1, 2},
+    {KEY_LSHIFT, 15}, {KEY_Z, 15},   {KEY_F1, 2},     {KEY_LCONTROL, 40}, {KEY_V, 15},
+    {KEY_DEL, 15},   {KEY_TAB, 8},   {KEY_F2, 6},     {KEY_ALT, 3},
 };
 
 struct Input {
@@ -129,6 +142,9 @@ struct Input {
 
 Input input;
 Random rng{1};
+// The keys typed into the key buffer, oldest first; the editor takes them
+// from the front, so the buffer holds the last script_pending_keys().
+std::deque<int> typed;
 
 // Keeps an input event for the failure report (and prints it with --trace).
 void note(const std::string &what) {
@@ -166,14 +182,52 @@ int pick_key() {
     return KEY_M;
 }
 
+// The tools a pass may have run, judged by the keys held in it: their
+// changes are checked by their own rules.
+struct ToolsHeld {
+    bool undo = false;           // Ctrl with Z or Y
+    bool room_paste = false;     // Ctrl+Shift+V
+    bool monster_delete = false; // Delete
+};
+ToolsHeld tools_this_pass, tools_last_pass;
+
+// Whether the monkey holds `scancode` now.
+bool holding(int scancode) { return input.key_left.count(scancode) != 0; }
+
+// The tools the keys of this pass or the last one may have run (a quick
+// press is taken a pass late).
+ToolsHeld tools_maybe() {
+    ToolsHeld t;
+    t.undo = tools_this_pass.undo || tools_last_pass.undo;
+    t.room_paste = tools_this_pass.room_paste || tools_last_pass.room_paste;
+    t.monster_delete = tools_this_pass.monster_delete || tools_last_pass.monster_delete;
+    return t;
+}
+
+// Takes in the tools the keys held now can run.
+void note_tools_held() {
+    bool ctrl = holding(KEY_LCONTROL);
+    if (ctrl && (holding(KEY_Z) || holding(KEY_Y)))
+        tools_this_pass.undo = true;
+    if (ctrl && holding(KEY_LSHIFT) && holding(KEY_V))
+        tools_this_pass.room_paste = true;
+    if (holding(KEY_DEL))
+        tools_this_pass.monster_delete = true;
+}
+
 // Holds a key for `waits` waits.
 void press(int scancode, int waits) {
     script_key(scancode, true);
     input.key_left[scancode] = waits;
-    // A real keyboard also buffers the press; entries flush it.
-    if (rng.chance(300) && script_pending_keys() < 64)
-        script_type((scancode << 8) | rng.below(128));
+    // A real keyboard also buffers the press; an entry drops what was
+    // typed before its command key went up and reads the rest first.
+    if (rng.chance(300) && script_pending_keys() < 64) {
+        int value = (scancode << 8) | rng.below(128);
+        script_type(value);
+        typed.push_back(value);
+    }
     note("key " + std::to_string(scancode) + " for " + std::to_string(waits));
+    note_tools_held();
 }
 
 // Moves the mouse a cell on (a drag) or anywhere, edges included.
@@ -197,8 +251,9 @@ void move_pointer() {
 
 // Holds no button, the left, the right or both, for a while.
 void set_buttons() {
-    static const int choices[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 3};
-    input.buttons = choices[rng.below(10)];
+    // bit 0 left, bit 1 right, bit 2 middle (the eyedropper)
+    static const int choices[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 4};
+    input.buttons = choices[rng.below((int)(sizeof choices / sizeof *choices))];
     input.buttons_left = hold_length();
     script_buttons(input.buttons);
     note("buttons " + std::to_string(input.buttons) + " for " +
@@ -298,6 +353,101 @@ bool same_world(const World &w) { return take_world_snapshot() == w; }
 World before_pass;  // at the start of every pass
 World before_entry; // when a load's entry opens
 
+// A room as undo and redo give it back, in parts: its cells, its background
+// colour, its room option, its other slots (the neighbours left out: the
+// map panel writes them outside the history), its name, and its count and
+// records.
+enum RoomPart {
+    ROOM_CELLS_PART,
+    ROOM_BACKGROUND_PART,
+    ROOM_OPTION_PART,
+    ROOM_SLOTS_PART,
+    ROOM_NAME_PART,
+    ROOM_MONSTERS_PART,
+    ROOM_PARTS
+};
+
+// FNV-1a of `n` entries of `values`, entries `skip_from`..`skip_to` left out.
+uint64_t hash_entries(const int32_t *values, int n, int skip_from = -1, int skip_to = -1) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (int i = 0; i < n; i++) {
+        int32_t v = i >= skip_from && i <= skip_to ? 0 : values[i];
+        for (int b = 0; b < 4; b++) {
+            h ^= (uint8_t)(v >> (8 * b));
+            h *= 0x100000001b3ull;
+        }
+    }
+    return h;
+}
+
+// One part of room `room` as the tables hold it now.
+uint64_t room_part(int room, int part) {
+    const int32_t *block = &cell_table[room * ROOM_BLOCK];
+    switch (part) {
+    case ROOM_CELLS_PART:
+        return hash_entries(block, ROOM_CELLS);
+    case ROOM_BACKGROUND_PART:
+        return (uint64_t)block[SLOT_BACKGROUND];
+    case ROOM_OPTION_PART:
+        return (uint64_t)block[SLOT_ROOM_OPTION];
+    case ROOM_SLOTS_PART: {
+        int32_t slots[ROOM_BLOCK - ROOM_CELLS];
+        std::memcpy(slots, block + ROOM_CELLS, sizeof slots);
+        slots[SLOT_BACKGROUND - ROOM_CELLS] = slots[SLOT_ROOM_OPTION - ROOM_CELLS] = 0;
+        return hash_entries(slots, ROOM_BLOCK - ROOM_CELLS, SLOT_RL - ROOM_CELLS, SLOT_RU - ROOM_CELLS);
+    }
+    case ROOM_NAME_PART: {
+        int32_t name[NAME_LENGTH];
+        for (int i = 0; i < NAME_LENGTH; i++)
+            name[i] = room_names[room * NAME_LENGTH + i];
+        return hash_entries(name, NAME_LENGTH);
+    }
+    default: {
+        int32_t monsters[1 + MAX_MONSTERS * MONSTER_FIELDS];
+        monsters[0] = monster_count[room];
+        std::memcpy(monsters + 1, &monster_table[room * MONSTER_ROOM_STRIDE + MONSTER_FIELDS],
+                    sizeof monsters - sizeof monsters[0]);
+        return hash_entries(monsters, 1 + MAX_MONSTERS * MONSTER_FIELDS);
+    }
+    }
+}
+
+// Every part each room has shown at a wait or at the end of a pass in this
+// episode: an undo or a redo gives back only parts seen before.
+std::set<uint64_t> seen_parts[ROOM_COUNT][ROOM_PARTS];
+World last_noted; // the world when the parts were last taken in
+
+// Takes in the rooms' parts where the world changed since the last look.
+void note_parts_seen(bool always = false) {
+    if (!always && !last_noted.cells.empty() &&
+        std::memcmp(last_noted.cells.data(), cell_table, sizeof cell_table) == 0 &&
+        std::memcmp(last_noted.names.data(), room_names, sizeof room_names) == 0 &&
+        std::memcmp(last_noted.monsters.data(), monster_table, sizeof monster_table) == 0 &&
+        std::memcmp(last_noted.counts.data(), monster_count, sizeof monster_count) == 0)
+        return;
+    take_world(last_noted);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int part = 0; part < ROOM_PARTS; part++)
+            seen_parts[r][part].insert(room_part(r, part));
+}
+
+enum { OPTION_KEYS = 6 }; // keys 1..6 give the options 0..5
+
+// Whether every room is made of parts seen before.  Two option keys held
+// in one pass make two steps with no look between them, so any option a
+// key gives counts as seen.
+bool only_parts_seen() {
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (int part = 0; part < ROOM_PARTS; part++) {
+            uint64_t now = room_part(r, part);
+            if (part == ROOM_OPTION_PART && now < OPTION_KEYS)
+                continue;
+            if (!seen_parts[r][part].count(now))
+                return false;
+        }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Text entries: recognised by their prompt when the flush wait starts
 // ---------------------------------------------------------------------------
@@ -342,6 +492,7 @@ const int ENTER_VALUE = (KEY_ENTER << 8) | 13;
 const int PAD_ENTER_VALUE = (KEY_ENTER_PAD << 8) | 13;
 const int ESC_VALUE = (KEY_ESC << 8) | 27;
 const int BACKSPACE_VALUE = (KEY_BACKSPACE << 8) | 8;
+const int TAB_VALUE = (KEY_TAB << 8) | 9;
 enum { ENTRY_READ_LIMIT = 400 };
 
 // Whether `name` leads to one of the editor's own files.
@@ -364,13 +515,54 @@ int unprintable_key() {
     }
 }
 
+// What Tab makes of `typed` in a folder as `folder` holds it: the names of
+// its folder part (up to the last "/") beginning with the rest, typeable,
+// hidden ones only after a typed "."; one name whole ("/" after a folder),
+// several as far as they agree; nothing that would pass `limit`.
+std::string completed(const std::string &typed, size_t limit, const Folder &folder) {
+    size_t slash = typed.rfind('/');
+    std::string part = slash == std::string::npos ? "" : typed.substr(0, slash + 1);
+    std::string start = slash == std::string::npos ? typed : typed.substr(slash + 1);
+    // The folder as the snapshot names it: "sub/" and "./sub/" are "sub".
+    fs::path base = fs::path(part).lexically_normal();
+    if (!base.empty() && !base.has_filename())
+        base = base.parent_path();
+    if (base == ".")
+        base.clear();
+    std::vector<std::string> names;
+    for (const auto &[path, e] : folder) {
+        fs::path p(path);
+        if (p.parent_path() != base)
+            continue;
+        std::string name = p.filename().string();
+        bool typeable = std::all_of(name.begin(), name.end(),
+                                    [](unsigned char c) { return c >= 32 && c <= 126; });
+        if (name[0] == '.' && (start.empty() || start[0] != '.'))
+            continue;
+        if (typeable && name.compare(0, start.size(), start) == 0)
+            names.push_back(name);
+    }
+    if (names.empty())
+        return typed;
+    size_t common = names[0].size();
+    for (const std::string &n : names)
+        common = std::min(common, (size_t)(std::mismatch(n.begin(), n.begin() + std::min(n.size(), common),
+                                                         names[0].begin()).first - n.begin()));
+    std::string result = part + names[0].substr(0, common);
+    struct stat st;
+    if (names.size() == 1 && stat(result.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        result += "/";
+    return result.size() <= limit ? result : typed;
+}
+
 // How an entry given these keys ends and what it holds: its text (at most
-// `limit` characters), or cancelled.
+// `limit` characters), or cancelled.  A file name's entry (`folder` given)
+// completes at Tab from the folder as it stood.
 struct EntryResult {
     bool cancelled = false;
     std::string text;
 };
-EntryResult entry_result(const std::vector<int> &keys, size_t limit) {
+EntryResult entry_result(const std::vector<int> &keys, size_t limit, const Folder *folder = nullptr) {
     EntryResult r;
     for (int value : keys) {
         int scancode = (value >> 8) & 0xFF, code = value & 0xFF;
@@ -384,6 +576,8 @@ EntryResult entry_result(const std::vector<int> &keys, size_t limit) {
         if (scancode == KEY_BACKSPACE) {
             if (!r.text.empty())
                 r.text.pop_back();
+        } else if (scancode == KEY_TAB && folder) {
+            r.text = completed(r.text, limit, *folder);
         } else if (code >= 32 && code <= 126 && r.text.size() < limit) {
             r.text += (char)code;
         }
@@ -431,6 +625,14 @@ void plan_file_name(bool saving) {
         }
     }
     (void)saving;
+    // Now and then the start of a name and Tab, then the rest typed on.
+    if (rng.chance(200) && !name.empty()) {
+        size_t cut = (size_t)rng.below((int)name.size() + 1);
+        for (size_t i = 0; i < cut; i++)
+            entry.plan.push_back(char_key((unsigned char)name[i]));
+        entry.plan.push_back(TAB_VALUE);
+        name = rng.chance(500) ? name.substr(cut) : std::string();
+    }
     for (unsigned char c : name) {
         if (rng.chance(30))
             entry.plan.push_back(unprintable_key());
@@ -488,6 +690,16 @@ void open_entry(EntryKind kind) {
     }
     if (kind == LOAD_ENTRY)
         take_world(before_entry);
+    // What the buffer still holds after the entry's drop is what it reads
+    // first, up to an Enter or Esc among it.
+    while ((int)typed.size() > script_pending_keys())
+        typed.pop_front();
+    for (int value : typed) {
+        entry.given.push_back(value);
+        entry.reads++;
+        if (entry_ended(entry.given))
+            break;
+    }
     if (kind == SAVE_ENTRY && rng.chance(200)) {
         static const SaveStep steps[] = {SAVE_STEP_CREATE, SAVE_STEP_WRITE, SAVE_STEP_SYNC,
                                          SAVE_STEP_CLOSE, SAVE_STEP_RENAME};
@@ -498,7 +710,8 @@ void open_entry(EntryKind kind) {
         entry.step = save_fault_step;
         entry.error = save_fault_errno;
     }
-    note("entry " + std::to_string(kind) + " opens");
+    note("entry " + std::to_string(kind) + " opens: \"" + std::string(prompt_line_text()) + "\", " +
+         script_title);
 }
 
 // The key a text entry reads: the next of its plan, then Enter.
@@ -519,7 +732,9 @@ int entry_key() {
 }
 
 // What a file entry must have taken from the keys it was given.
-EntryResult expected_file_name(const TextEntry &e) { return entry_result(e.given, FILE_NAME_MAX); }
+EntryResult expected_file_name(const TextEntry &e) {
+    return entry_result(e.given, FILE_NAME_MAX, &e.folder);
+}
 
 // ---------------------------------------------------------------------------
 // Hooks
@@ -543,18 +758,25 @@ void on_wait(int ms) {
                      shows_text(0, 140, "World not saved. Quit? Y/N", 68))
                 quit_asked = true;
         }
+        // A pass may make several steps, one at each of its waits: what
+        // they leave is seen, unless the pass may undo (what an undo gives
+        // back must have been seen before it).
+        if (!tools_maybe().undo)
+            note_parts_seen();
         tick();
+        note_tools_held();
         // While an entry stands, what is typed is its plan: a key typed
         // into the buffer now would be the entry's too.
         if (rng.chance(150) && !entry.open)
             input_event();
     } else {
         // The keys as the question last looked at them: the first Y or N
-        // seen held is its answer (N first, as the editor looks).
+        // seen held without Ctrl or Alt is its answer (N first, as the
+        // editor looks); Ctrl+Y, Alt+Y and the like answer nothing.
         if (shows_text(0, 140, "Overwrite ", 68))
             overwrite_asked = true;
         if ((clear_asked || quit_asked || overwrite_asked) && answer == 0)
-            answer = host_key(KEY_N) ? 'n' : host_key(KEY_Y) ? 'y' : 0;
+            answer = plain_key(KEY_N) ? 'n' : plain_key(KEY_Y) ? 'y' : 0;
         // A question loop looks at the keys: an answer now and then, or
         // something else altogether.
         if (rng.chance(30)) {
@@ -600,7 +822,8 @@ void check_variables() {
     if (current_monster < 0 || current_monster > last_monster_frame())
         fail("current_monster is " + std::to_string(current_monster));
     if (loop_state.entry != STEP_DRAW_STRIPS && loop_state.entry != STEP_DRAW_MAP_PANEL &&
-        loop_state.entry != STEP_DRAW_ROOM_VIEW && loop_state.entry != STEP_WIZARD_KEYS)
+        loop_state.entry != STEP_DRAW_ROOM_VIEW && loop_state.entry != STEP_WIZARD_KEYS &&
+        loop_state.entry != STEP_SHOW_UNDONE)
         fail("the loop goes on at step " + std::to_string(loop_state.entry));
     for (int i = 6500; i < MONSTER_TABLE_SIZE; i++)
         if (monster_table[i] != EMPTY_MONSTER_FIELD)
@@ -619,8 +842,61 @@ bool in_slot(int index, const Reservation &r) {
     return r.room >= 0 && index >= first && index < first + MONSTER_FIELDS;
 }
 
+// The eight records of room `room` in a copy of the monster table.
+const int32_t *records(const int32_t *table, int room) {
+    return table + room * MONSTER_ROOM_STRIDE + MONSTER_FIELDS;
+}
+enum { ROOM_RECORDS = MAX_MONSTERS * MONSTER_FIELDS };
+
+// Whether room `room`'s monsters are what the room copy put over it leaves:
+// the copy's count and records.
+bool monsters_pasted(int room) {
+    return room_clipboard.held && monster_count[room] == room_clipboard.count &&
+           std::memcmp(records(monster_table, room), room_clipboard.records,
+                       sizeof room_clipboard.records) == 0;
+}
+
+// Whether room `room`'s monsters are those before the pass with one taken
+// out: the later ones a slot down, the last slot never written, the count
+// one lower.  A placement given up first (`gave_up`) had raised the count
+// by one.
+bool monster_taken_out(int room, bool gave_up) {
+    const int32_t *was = records(before_pass.monsters.data(), room);
+    const int32_t *now = records(monster_table, room);
+    for (int count = before_pass.counts[room]; count >= before_pass.counts[room] - (gave_up ? 1 : 0);
+         count--) {
+        int last = std::min(count, (int)MAX_MONSTERS);
+        if (last < 1 || monster_count[room] != count - 1)
+            continue;
+        for (int slot = 1; slot <= last; slot++) {
+            int32_t want[ROOM_RECORDS];
+            std::memcpy(want, was, sizeof want);
+            for (int s = slot; s < last; s++)
+                std::memcpy(&want[(s - 1) * MONSTER_FIELDS], &was[s * MONSTER_FIELDS],
+                            MONSTER_FIELDS * sizeof(int32_t));
+            std::fill(want + (last - 1) * MONSTER_FIELDS, want + last * MONSTER_FIELDS,
+                      (int32_t)EMPTY_MONSTER_FIELD);
+            if (std::memcmp(want, now, sizeof want) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a monster entry changed outside the reserved slots is one of
+// room `room`'s records, changed the way a tool held in the pass changes
+// them.
+bool tool_changed_monsters(int index, int room, bool gave_up) {
+    int first = room * MONSTER_ROOM_STRIDE + MONSTER_FIELDS;
+    if (index < first || index >= first + ROOM_RECORDS)
+        return false;
+    ToolsHeld t = tools_maybe();
+    return (t.room_paste && monsters_pasted(room)) || (t.monster_delete && monster_taken_out(room, gave_up));
+}
+
 // What a pass may change: blocks of the rooms current before and after it,
-// the reserved slots, the counts of those rooms and the current name.
+// the reserved slots, the counts of those rooms and the current name; the
+// current room's monsters as a tool held makes them.
 void check_changes(int room_before, const Reservation &old_r, const Reservation &new_r) {
     int room_after = room_number();
     for (int r = 0; r < ROOM_COUNT; r++) {
@@ -643,7 +919,8 @@ void check_changes(int room_before, const Reservation &old_r, const Reservation 
         for (int i = 0; i < MONSTER_TABLE_SIZE; i++) {
             if (before_pass.monsters[i] == monster_table[i])
                 continue;
-            if (!in_slot(i, old_r) && !in_slot(i, new_r))
+            bool gave_up = old_r.room >= 0 && placement_state == 0;
+            if (!in_slot(i, old_r) && !in_slot(i, new_r) && !tool_changed_monsters(i, room_after, gave_up))
                 fail("monster entry " + std::to_string(i) + " (room " + std::to_string(i / 96) +
                      ", slot " + std::to_string(i % 96 / 12) + ") was written while the slot "
                      "reserved is room " + std::to_string(new_r.room >= 0 ? new_r.room : old_r.room) +
@@ -659,7 +936,8 @@ void check_changes(int room_before, const Reservation &old_r, const Reservation 
             fail("the name of room " + std::to_string(i / NAME_LENGTH) + " changed");
     for (int r = 0; r < ROOM_SLOTS; r++)
         if (monster_count[r] != before_pass.counts[r] &&
-            (monster_count[r] < 0 || monster_count[r] > MAX_MONSTERS))
+            (monster_count[r] < 0 || monster_count[r] > MAX_MONSTERS) &&
+            !(r == room_after && tools_maybe().room_paste && monsters_pasted(r)))
             fail("the monster count of room " + std::to_string(r) + " became " +
                  std::to_string(monster_count[r]));
 }
@@ -853,7 +1131,7 @@ void check_name(const unsigned char old_name[NAME_LENGTH]) {
 
 struct Totals {
     long passes = 0, episodes = 0, restarts = 0, saves = 0, loads = 0, names = 0, placements = 0;
-    long events = 0, completed = 0;
+    long events = 0, completed = 0, undone = 0;
     long in_state[9] = {0};
 };
 Totals totals;
@@ -893,10 +1171,22 @@ void check_pass(int room_before, int state_before) {
             totals.placements++;
         if (state_before == 8 && (placement_state == 0 || new_r.room >= 0))
             totals.completed++;
-        check_changes(room_before, old_r, new_r);
+        try {
+            check_changes(room_before, old_r, new_r);
+        } catch (const MonkeyFailure &) {
+            // An undo or redo gives back a world as an earlier pass left it,
+            // whatever rooms that touches.
+            if (!(tools_maybe().undo && only_parts_seen()))
+                throw;
+            totals.undone++;
+        }
     }
     totals.in_state[placement_state]++;
     check_answers(room_before);
+    note_parts_seen();
+    tools_last_pass = tools_this_pass;
+    tools_this_pass = ToolsHeld{};
+    note_tools_held();
 }
 
 // Files for entries to find: random worlds, a short one, folders, a pipe, a link.
@@ -940,6 +1230,12 @@ void start_editor_here() {
     input.buttons = input.buttons_left = 0;
     reservation = Reservation{};
     entry = TextEntry{};
+    tools_this_pass = tools_last_pass = ToolsHeld{};
+    typed.clear(); // script_reset emptied the key buffer
+    for (auto &room : seen_parts)
+        for (auto &part : room)
+            part.clear();
+    note_parts_seen(true);
 }
 
 // Closes the editor and removes the episode's folder.
@@ -1115,10 +1411,10 @@ int main(int argc, char **argv) {
     }
     std::printf("monkey: %ld passes in %ld episodes (run seed %" PRIu64 ", %.1f s): %ld input "
                 "events, %ld placements started and %ld completed, %ld saves, %ld loads, %ld "
-                "names, %ld restarts; no invariant broken\n",
+                "names, %ld restarts, %ld undos across rooms checked; no invariant broken\n",
                 totals.passes, totals.episodes, run_seed, elapsed(), totals.events,
                 totals.placements, totals.completed, totals.saves, totals.loads, totals.names,
-                totals.restarts);
+                totals.restarts, totals.undone);
     std::printf("monkey: passes ending in placement states 0..8:");
     for (long n : totals.in_state)
         std::printf(" %ld", n);
