@@ -7,7 +7,9 @@
  * pixel a square of scale x scale at the picture's place in the window
  * (centred; the border black, drawn when the window takes a new size): the
  * pixels whose index changed and the pixels of palette entries whose colour
- * changed.  The display is handed
+ * changed.  Finding them costs little at rest: only rows drawn on since the
+ * last present are compared, and each row keeps the runs of its pixels
+ * that show animated entries.  The display is handed
  * those rows when the thread goes to sleep (update_display, pacing's show),
  * so the presents of passes run back to back reach it once, showing the
  * last of them.  The window's pixels are the X image (x_image.cpp) or SDL's
@@ -23,7 +25,15 @@
 enum {
     ENTRY_WORDS = PAL_SIZE / 64, // palette entries as bits in 64-bit words
     MAX_BANDS = PICTURE_H,       // bands of rows the display is handed at most
-    SCAN_CHUNK = 32,             // pixels a row scan looks at at once
+    MAX_RUNS = 16,               // runs of animated pixels a row keeps apart
+};
+
+// A row's runs of pixels showing animated entries, columns x0[i]..x1[i];
+// found for the animated entries of `generation` (-1: to be found).
+struct AnimatedRuns {
+    int generation = -1;
+    int count = 0;
+    short x0[MAX_RUNS] = {}, x1[MAX_RUNS] = {};
 };
 
 // The palette record: the editor's, kept over the windows it opens.
@@ -48,7 +58,15 @@ struct WindowPresent {
     // The entries whose colour on the display changed at this 
     uint64_t recoloured[ENTRY_WORDS] = {};
     bool any_recoloured = false;
-    int recoloured_low = 0, recoloured_span = 0; // the range they lie in
+    // The entries recoloured by any present since the picture was first
+    // shown, and each row's runs of pixels showing them.
+    uint64_t animated[ENTRY_WORDS] = {};
+    int animated_generation = 0;
+    AnimatedRuns runs[PICTURE_H];
+
+    // The rows of editor_screen drawn on since the last present: only they
+    // can hold pixels whose index changed.
+    bool row_drawn[PICTURE_H] = {};
 
     // What the display has not been handed yet: the bands of rows
     // presented since the last update.
@@ -63,17 +81,40 @@ static WindowPresent present;
 // What the display shows: editor_screen, or the picture named instead.
 static BITMAP *picture_shown() { return present.instead ? present.instead : editor_screen; }
 
-void host_show_picture(BITMAP *picture) { present.instead = picture; }
+// Every row may differ from the one shown before.
+void host_show_picture(BITMAP *picture) {
+    present.instead = picture;
+    std::memset(present.row_drawn, 1, sizeof present.row_drawn);
+}
 
 // ---------------------------------------------------------------------------
 // Opening and closing
 // ---------------------------------------------------------------------------
 
-// The shown picture invalid: the first present converts it all.
+// Allegro's drawing asks a bitmap for each row it is about to write (its
+// write_bank), and a memory bitmap answers with the row's pixels: the
+// editor's screen answers so too and notes the row, so that a present
+// compares only the rows drawn on since the last one.  Sub-bitmaps share
+// the answer with their own row numbers, so the row is found from the
+// pixels' place.
+static uintptr_t note_row_drawn(BITMAP *bmp, int row) {
+    unsigned char *pixels = bmp->line[row];
+    if (editor_screen) {
+        ptrdiff_t y = (pixels - editor_screen->line[0]) / PICTURE_W;
+        if (y >= 0 && y < PICTURE_H)
+            present.row_drawn[y] = true;
+    }
+    return (uintptr_t)pixels;
+}
+
+// The shown picture invalid: the first present converts it all.  The
+// editor's screen notes the rows drawn on from now.
 bool present_open() {
     present_close();
     present = WindowPresent{};
     present.shown = create_bitmap_ex(8, PICTURE_W, PICTURE_H);
+    if (editor_screen && is_memory_bitmap(editor_screen))
+        editor_screen->write_bank = (void *)note_row_drawn;
     return present.shown != nullptr;
 }
 
@@ -136,7 +177,6 @@ static uint32_t window_colour(const SDL_PixelFormat *format, int r, int g, int b
 static void convert_changed_colours(const SDL_PixelFormat *format) {
     std::memset(present.recoloured, 0, sizeof present.recoloured);
     present.any_recoloured = false;
-    int low = PAL_SIZE, high = -1;
     for (int e = palette.changed_from; e <= palette.changed_to; e++) {
         const RGB &c = palette.entries[e];
         uint32_t v = window_colour(format, _rgb_scale_6[c.r & 63], _rgb_scale_6[c.g & 63],
@@ -145,18 +185,8 @@ static void convert_changed_colours(const SDL_PixelFormat *format) {
             present.colour_of[e] = v;
             present.recoloured[e / 64] |= (uint64_t)1 << (e % 64);
             present.any_recoloured = true;
-            if (e < low)
-                low = e;
-            high = e;
         }
     }
-    present.recoloured_low = low;
-    present.recoloured_span = high - low;
-}
-
-// Whether an entry's colour changed at this present.
-static bool is_recoloured(unsigned char entry) {
-    return (present.recoloured[entry / 64] >> (entry % 64)) & 1;
 }
 
 // Works out which entries shown row y uses.
@@ -193,11 +223,11 @@ static void blank(const Frame &frame) {
     }
 }
 
-// Converts columns x0..x1 of row y into the frame, scaled up at the
-// picture's place in the window, and remembers them as shown.
-static void convert_row(const Frame &frame, int y, int x0, int x1) {
+// Converts columns x0..x1 of row y, as shown, into the frame, scaled up at
+// the picture's place in the window.
+static void convert_pixels(const Frame &frame, int y, int x0, int x1) {
     int bytes = frame.bytes, scale = window_host.scale;
-    const unsigned char *in = picture_shown()->line[y];
+    const unsigned char *in = present.shown->line[y];
     uint8_t *first = frame.pixels + (size_t)(window_host.picture_y + y * scale) * frame.pitch +
                      (size_t)window_host.picture_x * bytes;
     if (bytes == 4) {
@@ -219,65 +249,65 @@ static void convert_row(const Frame &frame, int y, int x0, int x1) {
     for (int k = 1; k < scale; k++)
         std::memcpy(first + (size_t)k * frame.pitch + (size_t)x0 * scale * bytes,
                     first + (size_t)x0 * scale * bytes, (size_t)(x1 - x0 + 1) * scale * bytes);
+}
+
+// Takes columns x0..x1 of row y as shown and converts them into the frame.
+static void convert_row(const Frame &frame, int y, int x0, int x1) {
     unsigned char *was = present.shown->line[y];
+    const unsigned char *in = picture_shown()->line[y];
     bool indices_changed = std::memcmp(was + x0, in + x0, x1 - x0 + 1) != 0;
     std::memcpy(was + x0, in + x0, x1 - x0 + 1);
-    if (indices_changed)
+    if (indices_changed) {
         note_row_entries(y);
+        present.runs[y].generation = -1;
+    }
+    convert_pixels(frame, y, x0, x1);
 }
 
-// Sixteen pixels at once, in the compiler's portable vectors.
-typedef unsigned char PixelVector __attribute__((vector_size(16)));
-
-// Whether pixels x0..x0 + SCAN_CHUNK - 1 hold an entry in the recoloured
-// range.
-static bool chunk_in_range(const unsigned char *row, int x0) {
-    PixelVector low, span, hit = {};
-    for (int k = 0; k < 16; k++) {
-        low[k] = (unsigned char)present.recoloured_low;
-        span[k] = (unsigned char)present.recoloured_span;
+// The entries animated so far: those a present recoloured since the
+// picture was first shown.  Each row keeps the runs of its pixels that show
+// one, found again only when its indices or the animated entries change,
+// so that a palette step converts those pixels without a look at the rest.
+static void note_animated() {
+    bool grew = false;
+    for (int w = 0; w < ENTRY_WORDS; w++) {
+        uint64_t added = present.recoloured[w] & ~present.animated[w];
+        present.animated[w] |= added;
+        grew |= added != 0;
     }
-    for (int k = 0; k < SCAN_CHUNK; k += 16) {
-        PixelVector v;
-        std::memcpy(&v, row + x0 + k, sizeof v);
-        hit |= (PixelVector)((PixelVector)(v - low) <= span);
-    }
-    uint64_t half[2];
-    std::memcpy(half, &hit, sizeof half);
-    return (half[0] | half[1]) != 0;
+    if (grew)
+        present.animated_generation++;
 }
 
-// The leftmost x below `end` whose pixel is a recoloured entry, or `end`.
-static int first_recoloured(const unsigned char *row, int end) {
-    int x = 0;
-    for (; x + SCAN_CHUNK <= end; x += SCAN_CHUNK) {
-        if (!chunk_in_range(row, x))
+// Whether an entry has been animated.
+static bool is_animated(unsigned char entry) {
+    return (present.animated[entry / 64] >> (entry % 64)) & 1;
+}
+
+// Row y's runs of animated pixels, as shown; where there are more than
+// MAX_RUNS the last takes in the rest.
+static const AnimatedRuns &animated_runs(int y) {
+    AnimatedRuns &runs = present.runs[y];
+    if (runs.generation == present.animated_generation)
+        return runs;
+    runs.count = 0;
+    const unsigned char *was = present.shown->line[y];
+    for (int x = 0; x < PICTURE_W; x++) {
+        if (!is_animated(was[x]))
             continue;
-        for (int k = x; k < x + SCAN_CHUNK; k++)
-            if (is_recoloured(row[k]))
-                return k;
-    }
-    for (; x < end; x++)
-        if (is_recoloured(row[x]))
-            return x;
-    return end;
-}
-
-// The rightmost x above `start` whose pixel is a recoloured entry, or
-// `start`.
-static int last_recoloured(const unsigned char *row, int start) {
-    int x = PICTURE_W;
-    for (; x - SCAN_CHUNK > start; x -= SCAN_CHUNK) {
-        if (!chunk_in_range(row, x - SCAN_CHUNK))
+        int x0 = x;
+        while (x + 1 < PICTURE_W && is_animated(was[x + 1]))
+            x++;
+        if (runs.count == MAX_RUNS) {
+            runs.x1[MAX_RUNS - 1] = (short)x;
             continue;
-        for (int k = x - 1; k >= x - SCAN_CHUNK; k--)
-            if (is_recoloured(row[k]))
-                return k;
+        }
+        runs.x0[runs.count] = (short)x0;
+        runs.x1[runs.count] = (short)x;
+        runs.count++;
     }
-    for (x--; x > start; x--)
-        if (is_recoloured(row[x]))
-            return x;
-    return start;
+    runs.generation = present.animated_generation;
+    return runs;
 }
 
 // Whether shown row y holds a pixel of a recoloured entry.
@@ -288,27 +318,36 @@ static bool row_recoloured(int y) {
     return hit != 0;
 }
 
-// The columns of row y that must be shown again: those whose index changed
-// since the last present and those of a recoloured entry.  False when there
-// are none.
-static bool row_span(int y, int *left, int *right) {
+// Shows again what row y needs: the columns whose index changed since the
+// last present (only a row drawn on can have them), then the runs of
+// recoloured entries outside them.  Gives the columns converted; false
+// when there were none.
+static bool present_row(const Frame &frame, int y, int *left, int *right) {
     const unsigned char *now = picture_shown()->line[y], *was = present.shown->line[y];
     int l = PICTURE_W, r = -1;
-    if (std::memcmp(now, was, PICTURE_W) != 0) {
+    // A picture shown instead of the editor's screen notes no rows.
+    bool drawn = present.row_drawn[y] || present.instead;
+    if (drawn && std::memcmp(now, was, PICTURE_W) != 0) {
         l = 0;
         r = PICTURE_W - 1;
         while (now[l] == was[l])
             l++;
         while (now[r] == was[r])
             r--;
+        convert_row(frame, y, l, r);
     }
     if (present.any_recoloured && row_recoloured(y)) {
-        // The row as shown holds the entry; where the index also changed,
-        // the span above already covers the pixel.
-        l = first_recoloured(was, l);
-        if (r < 0)
-            r = l - 1;
-        r = last_recoloured(was, r);
+        const AnimatedRuns &runs = animated_runs(y);
+        for (int i = 0; i < runs.count; i++) {
+            int x0 = runs.x0[i], x1 = runs.x1[i];
+            if (x0 >= l && x1 <= r)
+                continue;
+            convert_pixels(frame, y, x0, x1);
+            if (x0 < l)
+                l = x0;
+            if (x1 > r)
+                r = x1;
+        }
     }
     *left = l;
     *right = r;
@@ -383,6 +422,8 @@ void present_picture() {
     if (palette.changed) {
         convert_changed_colours(frame.format);
         palette.changed = false;
+        if (present.shown_valid)
+            note_animated();
     }
     WindowPresent &p = present;
     if (!p.shown_valid) {
@@ -404,15 +445,14 @@ void present_picture() {
         int y = 0;
         while (y < PICTURE_H) {
             int x0, x1;
-            if (!row_span(y, &x0, &x1)) {
+            if (!present_row(frame, y, &x0, &x1)) {
                 y++;
                 continue;
             }
-            int y0 = y, l, r;
-            convert_row(frame, y++, x0, x1);
+            int y0 = y++, l, r;
             int bx0 = x0, bx1 = x1;
-            while (y < PICTURE_H && row_span(y, &l, &r)) {
-                convert_row(frame, y++, l, r);
+            while (y < PICTURE_H && present_row(frame, y, &l, &r)) {
+                y++;
                 if (l < bx0)
                     bx0 = l;
                 if (r > bx1)
@@ -423,6 +463,7 @@ void present_picture() {
         }
     }
     p.any_recoloured = false;
+    std::memset(p.row_drawn, 0, sizeof p.row_drawn);
     if (surface && SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     pacing_presented(showed);
