@@ -23,6 +23,12 @@ enum : int64_t {
     WAIT_KINDS = 64,         // wait lengths told apart by the steady check
 };
 
+// One filed input: the clock time it came, and whether it wakes the editor.
+struct Stamp {
+    int64_t at;
+    bool wakes;
+};
+
 // Everything pacing holds; pacing_start assigns a fresh one.
 struct Pacing {
     const PacingPlatform *platform = nullptr;
@@ -30,8 +36,10 @@ struct Pacing {
     int64_t virtual_us = 0;      // the editor's time when it came back from a wait
     int64_t back_us = 0;         // ... at this clock time
     int64_t last_look_us = 0;    // clock time input was last looked for
-    std::deque<int64_t> stamps;  // filed input, the clock time each came
+    std::deque<Stamp> stamps;    // filed input, oldest first
     bool waking_input = false;   // among them a key or button
+    bool show_at_once = false;   // a key or button was taken in: the next
+                                 // wait presents, refresh or not
 
     // The display's refreshes: refresh k comes at k / refresh_hz seconds of
     // the editor's clock.
@@ -65,8 +73,8 @@ static void lose_time(int64_t us) {
     pacing.lost_us += us;
     pacing.back_us -= us;
     pacing.last_look_us -= us;
-    for (int64_t &s : pacing.stamps)
-        s -= us;
+    for (Stamp &s : pacing.stamps)
+        s.at -= us;
 }
 
 // Looks for input.
@@ -106,7 +114,8 @@ bool pacing_present_due(int wait_ms) {
     // The last refresh before the wait ends: the picture the display shows
     // then is the one standing now.
     int64_t last = refresh_from(end) - 1;
-    bool due = wait_ms >= SEEN_WAIT_MS;
+    // What a key or button did is sent as soon as its step ends.
+    bool due = wait_ms >= SEEN_WAIT_MS || pacing.show_at_once;
     if (!due && last >= pacing.next_refresh) {
         // Catching up, a later refresh already past in real time is
         // presented by a later wait, in the same breath as this one.
@@ -122,6 +131,7 @@ void pacing_presented(bool showed_something) {
     int64_t shown_until = pacing.due_until >= 0 ? pacing.due_until : pacing_editor_now() + 1;
     pacing.next_refresh = refresh_from(shown_until);
     pacing.due_until = -1;
+    pacing.show_at_once = false;
     bool alike = pacing.waits_since_present == pacing.waits_before;
     if (showed_something || pacing.input_since_present || !alike)
         pacing.quiet_presents = 0;
@@ -137,9 +147,9 @@ bool pacing_steady() { return pacing.quiet_presents >= STEADY_PRESENTS; }
 void pacing_arrived(bool wakes, int64_t ago_us) {
     // In order, never ahead of now.
     int64_t now = clock_now(), at = ago_us > 0 ? now - ago_us : now;
-    if (!pacing.stamps.empty() && at < pacing.stamps.back())
-        at = pacing.stamps.back();
-    pacing.stamps.push_back(at);
+    if (!pacing.stamps.empty() && at < pacing.stamps.back().at)
+        at = pacing.stamps.back().at;
+    pacing.stamps.push_back(Stamp{at, wakes});
     if (wakes)
         pacing.waking_input = true;
 }
@@ -147,7 +157,9 @@ void pacing_arrived(bool wakes, int64_t ago_us) {
 // Pops the pacing.stamps that came by `t`; their count.
 static int take_until(int64_t t) {
     int n = 0;
-    while (!pacing.stamps.empty() && pacing.stamps.front() <= t) {
+    while (!pacing.stamps.empty() && pacing.stamps.front().at <= t) {
+        if (pacing.stamps.front().wakes)
+            pacing.show_at_once = true;
         pacing.stamps.pop_front();
         n++;
     }
@@ -171,8 +183,10 @@ void pacing_next_input() {
         }
     }
     // Input that came while the editor was behind is read at its time.
-    if (pacing.stamps.front() > now)
-        now = pacing.stamps.front();
+    if (pacing.stamps.front().at > now)
+        now = pacing.stamps.front().at;
+    if (pacing.stamps.front().wakes)
+        pacing.show_at_once = true;
     pacing.stamps.pop_front();
     if (pacing.stamps.empty())
         pacing.waking_input = false;
@@ -203,9 +217,14 @@ int pacing_wait(int wait_ms) {
         // it: each of the passes owed takes in what came by its end, and the
         // refresh shows them, so one wake a refresh serves all the motion
         // between.  A key or button wakes the editor, as any input wakes a
-        // steady one (which sleeps longer): at the end of this wait when it
-        // came before it, at once when after.
+        // steady one (which sleeps longer), to be taken in at the end of
+        // this wait: a wait long enough to be seen is slept to its end, and
+        // a shorter one (a pass's) is not, so that what the input does is
+        // sent without the rest of the wait first.  The editor then reaches
+        // that end ahead of real time, by less than a seen wait, and the
+        // next sleep gives the time back.
         bool steady = pacing_steady();
+        bool seen = wait_ms >= SEEN_WAIT_MS;
         int64_t wake = steady ? end + REST_US : refresh_at(pacing.next_refresh);
         if (wake < end)
             wake = end;
@@ -213,7 +232,7 @@ int pacing_wait(int wait_ms) {
             now = clock_now();
             int64_t until = wake;
             if ((steady || pacing.waking_input) && !pacing.stamps.empty()) {
-                if (pacing.stamps.back() >= end && now >= end)
+                if (!seen || now >= end)
                     break;
                 until = end;
             }

@@ -8,7 +8,11 @@
  * runs ahead of it: a wait that ends later than now sleeps, and it sleeps
  * on past its end until the display's next refresh or until a key or button
  * comes (the pointer's motion is stamped and waits for the refresh).  The
- * passes owed for that time then run back to back.  Input is stamped with the time
+ * passes owed for that time then run back to back.  A key or button ends
+ * the sleep of a wait too short to be seen at once: the editor reaches the
+ * end of that wait ahead of real time (by less than the wait) and the next
+ * sleep gives it back, and the wait after the step that took it in
+ * presents what it did at once, refresh or not.  Input is stamped with the time
  * it came and taken in at the end of the first wait that ends at or after
  * it, so every pass sees what it would have seen had each wait slept its
  * own length: the same keys and pointer, the same waits, the same palette
