@@ -107,6 +107,13 @@ def main():
               "the installed make-sample-data did not write art/")
         tool = subprocess.run([os.path.join(bin_dir, "worldtool"), "--help"], stdout=subprocess.PIPE)
         check(tool.returncode == 0 and b"worldtool render" in tool.stdout, "worldtool --help failed")
+        # render is worldtool's drawing part, installed apart from it.
+        picture, world = os.path.join(folder, "room.png"), os.path.join(folder, "world.rom")
+        open(world, "wb").write(bytes(68810))
+        drawn = subprocess.run([os.path.join(bin_dir, "worldtool"), "render", world, picture, "--room", "0",
+                                "--data", os.path.join(folder, "art")], stderr=subprocess.PIPE)
+        check(drawn.returncode == 0 and os.path.isfile(picture) and png_size(picture) == (256, 128),
+              "the installed worldtool did not render: %s" % drawn.stderr.decode(errors="replace"))
 
         # The desktop's way in: the entry's command, no file, an empty folder.
         display = Display()

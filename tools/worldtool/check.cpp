@@ -4,7 +4,6 @@
 #include "check.h"
 
 #include "decoding.h"
-#include "assets/datafiles.h"
 #include "output.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -156,7 +155,8 @@ std::string size_problem(long size) {
 }
 
 // Cells the room view cannot draw.
-static void check_cells(int room, int frame_count, std::vector<std::string> &problems) {
+static void check_cells(int room, int frame_count, bool (*has_tile)(int),
+                        std::vector<std::string> &problems) {
     for (int i = 0; i < ROOM_CELLS; i++) {
         int32_t v = cell_table[room * ROOM_BLOCK + i];
         if (v == 0)
@@ -164,7 +164,7 @@ static void check_cells(int room, int frame_count, std::vector<std::string> &pro
         const char *why = nullptr;
         if (v < 0 || v > 254)
             why = "not drawable: the room view draws 0 as background and 1..254 as tiles";
-        else if (frame_count >= 0 && !tile_bitmap(v))
+        else if (frame_count >= 0 && !has_tile(v))
             why = "qordata.dat has no tile bitmap at this entry";
         if (why) {
             std::string line;
@@ -204,7 +204,7 @@ static void check_name(int room, std::vector<std::string> &problems) {
 }
 
 // Counts first, then each room's name, cells and counted records.
-std::vector<std::string> check_world(int frame_count) {
+std::vector<std::string> check_world(int frame_count, bool (*has_tile)(int)) {
     std::vector<std::string> problems;
     // Rooms 60..69 are off the map but their counts travel in the file too.
     for (int r = 0; r < ROOM_SLOTS; r++) {
@@ -218,7 +218,7 @@ std::vector<std::string> check_world(int frame_count) {
         if (r >= ROOM_COUNT)
             continue;
         check_name(r, problems);
-        check_cells(r, frame_count, problems);
+        check_cells(r, frame_count, has_tile, problems);
         // A count out of range says nothing about which records are real.
         if (!count_usable)
             continue;

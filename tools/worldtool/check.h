@@ -16,8 +16,9 @@ std::string size_problem(long size);
 // The problems of the world in the tables, one line each (room, slot,
 // field, value, why).  `frame_count` is the number of frames in
 // monsters.dat, or -1 when no datafiles were given; with it, cells are
-// also checked against the tile datafile.
-std::vector<std::string> check_world(int frame_count);
+// also checked against the tile datafile, which has a bitmap at an entry
+// when `has_tile` says so.
+std::vector<std::string> check_world(int frame_count, bool (*has_tile)(int entry));
 
 // The cells where two neighbouring rooms' facing edges disagree (one side
 // empty, the other not), one line per room pair and edge cell, rooms in

@@ -7,23 +7,17 @@
 #include "check.h"
 #include "decoding.h"
 #include "diff.h"
+#include "drawing_commands.h"
 #include "git_commands.h"
-#include "assets/datafiles.h"
 #include "info.h"
 #include "output.h"
-#include "render.h"
 #include "tiled_commands.h"
-#include "tool_datafiles.h"
 #include "world/world.h"
 #include "world/world_file.h"
 #include "world_input.h"
 
-#include <filesystem>
-#include <allegro.h>
-
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -237,41 +231,12 @@ static int trouble(const std::string &what, std::string &err) {
     return EXIT_TROUBLE;
 }
 
-// The files `path` stands for: the name itself and, if it is a link, the
-// file it leads to (device and inode of each that exists).
-static std::vector<std::pair<dev_t, ino_t>> identities(const std::string &path) {
-    std::vector<std::pair<dev_t, ino_t>> ids;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0)
-        ids.push_back({st.st_dev, st.st_ino});
-    if (stat(path.c_str(), &st) == 0)
-        ids.push_back({st.st_dev, st.st_ino});
-    return ids;
-}
-
-// The input that writing `output` would touch (the same file, or a link to
-// or from it), or "".
-static std::string input_written_over(const std::string &output, const std::vector<std::string> &inputs) {
-    std::vector<std::pair<dev_t, ino_t>> out = identities(output);
-    for (const std::string &input : inputs)
-        for (const auto &id : identities(input))
-            for (const auto &o : out)
-                if (id == o)
-                    return input;
-    return "";
-}
-
-// The datafile `name` in the folder given with --data ("" is the current one).
-static std::string data_path(const std::string &dir, const char *name) {
-    return (std::filesystem::path(dir) / name).string();
-}
-
 // ---------------------------------------------------------------------------
 // Commands
 // ---------------------------------------------------------------------------
 
-// render: the world file, the datafiles, the picture, the PNG.
-static int run_render(const CommandLine &line, std::string &err) {
+// render: its options, then the drawing part.
+static int run_render_command(const CommandLine &line, std::string &err) {
     int room = -1, scale = 1;
     auto option = line.options.find("--room");
     if (option != line.options.end() && !parse_number(option->second, 0, ROOM_COUNT - 1, room))
@@ -281,33 +246,9 @@ static int run_render(const CommandLine &line, std::string &err) {
     if (option != line.options.end() && !parse_number(option->second, 1, 8, scale))
         return usage_error("render", "--scale must be a whole number 1..8, not '" + option->second + "'",
                            RENDER_HELP, err);
-    std::string data_dir;
     option = line.options.find("--data");
-    if (option != line.options.end())
-        data_dir = option->second;
-
-    // The picture must never take the place of what it is drawn from.
-    std::string input = input_written_over(
-        line.files[1], {line.files[0], data_path(data_dir, "qordata.dat"), data_path(data_dir, "monsters.dat")});
-    if (!input.empty())
-        return trouble(line.files[1] + ": is an input (" + input + "), not written over; name another output",
-                       err);
-
-    std::string fault;
-    if (!load_world_for_tool(line.files[0], fault))
-        return trouble(fault, err);
-    if (!load_tool_datafiles(data_dir, fault))
-        return trouble(fault, err);
-    restore_editor_values();
-    BITMAP *picture = room >= 0 ? render_room(room) : render_map();
-    if (!picture) {
-        unload_datafiles();
-        return trouble("not enough memory for the picture", err);
-    }
-    bool written = write_picture_png(picture, scale, line.files[1], fault);
-    destroy_bitmap(picture);
-    unload_datafiles();
-    return written ? EXIT_DONE : trouble(fault, err);
+    return run_render(line.files[0], line.files[1], option != line.options.end() ? option->second : "", room,
+                      scale, err);
 }
 
 // info: the description as text or JSON.
@@ -335,17 +276,17 @@ static int run_check(const CommandLine &line, std::string &out, std::string &err
     int frame_count = -1;
     auto data = line.options.find("--data");
     if (data != line.options.end()) {
-        if (!load_tool_datafiles(data->second, fault))
+        if (!load_check_datafiles(data->second, &frame_count, fault))
             return trouble(fault, err);
-        frame_count = monster_frame_count;
     }
     if (!load_world_for_tool(path, fault)) {
-        unload_datafiles();
+        unload_check_datafiles();
         return trouble(fault, err);
     }
-    std::vector<std::string> problems =
-        line.options.count("--edges") ? check_edges() : check_world(frame_count);
-    unload_datafiles();
+    std::vector<std::string> problems = line.options.count("--edges")
+                                            ? check_edges()
+                                            : check_world(frame_count, datafile_has_tile);
+    unload_check_datafiles();
     if (!size_fault.empty())
         problems.insert(problems.begin(), size_fault);
     for (const std::string &p : problems)
@@ -398,7 +339,7 @@ int worldtool_run(int argc, const char *const *argv, std::string &out, std::stri
         return EXIT_DONE;
     }
     if (command == "render")
-        return run_render(line, err);
+        return run_render_command(line, err);
     if (command == "info")
         return run_info(line, out, err);
     if (command == "check")

@@ -1,12 +1,15 @@
 /*
- * worldtool's entry point: runs the tool and prints what it said.
+ * worldtool's entry point, and worldtool-draw's: runs the tool and prints
+ * what it said.
  */
+#include "worldtool/drawing_commands.h"
 #include "worldtool/worldtool.h"
 
 #include <cstdio>
 
 // Runs the tool, prints its output and exits with its status.
 int main(int argc, char **argv) {
+    note_command_line(argv);
     std::string out, err;
     int status = worldtool_run(argc, argv, out, err);
     std::fwrite(out.data(), 1, out.size(), stdout);

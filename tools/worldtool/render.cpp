@@ -88,14 +88,12 @@ BITMAP *render_map() {
 // PNG output
 // ---------------------------------------------------------------------------
 
-// The picture as palette indices in the tile palette's colours.
+// The picture's size and the tile palette's colours; its rows are the
+// bitmap's own.
 static IndexedImage indexed_picture(BITMAP *picture) {
     IndexedImage image;
     image.w = picture->w;
     image.h = picture->h;
-    image.pixels.resize((size_t)image.w * image.h);
-    for (int y = 0; y < image.h; y++)
-        std::memcpy(&image.pixels[(size_t)y * image.w], picture->line[y], (size_t)image.w);
     const RGB *palette = tile_palette();
     for (int i = 0; i < PAL_SIZE; i++)
         for (int c : {palette[i].r, palette[i].g, palette[i].b})
@@ -107,7 +105,8 @@ static IndexedImage indexed_picture(BITMAP *picture) {
 static bool encode_png(BITMAP *picture, std::vector<unsigned char> &png, std::string &err) {
     // The best compression costs several times the drawing for a few per
     // cent of size; a middle level is enough.
-    std::string fault = encode_indexed_png(indexed_picture(picture), png, PNG_COMPRESSION_QUICK);
+    std::string fault =
+        encode_indexed_png_rows(indexed_picture(picture), picture->line, png, PNG_COMPRESSION_QUICK);
     if (!fault.empty()) {
         err = "cannot encode the picture: " + fault;
         return false;

@@ -1,17 +1,15 @@
 /*
- * Running export-tiled and import-tiled: the world file read as bytes, the
- * datafiles loaded for the tile sheets, the project written or read, and
- * the world bytes written with the safe write.  The world goes from file to
+ * Running import-tiled (export-tiled, which needs the datafiles, is in
+ * drawing_commands.cpp): the project read, and the world bytes written with
+ * the safe write.  The world goes from file to
  * project and back as a value: the editor's tables are never touched.
  * Neither command ever writes over a file it reads.
  */
 #include "tiled_commands.h"
 
-#include "assets/datafiles.h"
 #include "tiled_export.h"
 #include "tiled_format.h"
 #include "tiled_import.h"
-#include "tool_datafiles.h"
 #include "world/file_io.h"
 #include "world/world.h"
 #include "world/world_file.h"
@@ -27,20 +25,6 @@
 // Same-file checks
 // ---------------------------------------------------------------------------
 
-// Every file export writes into `dir`.
-static std::vector<std::string> export_outputs(const std::string &dir) {
-    std::vector<std::string> files;
-    for (const char *name : {TILED_TILES_NAME, TILED_MONSTERS_NAME}) {
-        files.push_back(dir + "/" + name + ".png");
-        files.push_back(dir + "/" + name + ".tsx");
-    }
-    for (int r = 0; r < ROOM_COUNT; r++)
-        files.push_back(dir + "/" + tiled_room_stem(r) + ".tmx");
-    files.push_back(dir + "/" + TILED_UNUSED_MAP + ".tmx");
-    files.push_back(dir + "/" + TILED_WORLD_FILE);
-    return files;
-}
-
 // One line on stderr and the trouble status.
 static int refuse(const std::string &what, std::string &err) {
     err += "worldtool: " + what + "\n";
@@ -50,23 +34,6 @@ static int refuse(const std::string &what, std::string &err) {
 // ---------------------------------------------------------------------------
 // The commands
 // ---------------------------------------------------------------------------
-
-// The world read, the datafiles loaded, the project written.
-int run_export_tiled(const std::string &world, const std::string &dir, const std::string &data_dir,
-                     bool force, std::string &err) {
-    for (const std::string &out : export_outputs(dir))
-        if (same_file(out.c_str(), world.c_str()))
-            return refuse(out + ": is the world file being exported; export into another folder", err);
-    std::string fault;
-    static WorldImage image;
-    if (!load_world_image_for_tool(world, &image, fault))
-        return refuse(fault, err);
-    if (!load_tool_datafiles(data_dir, fault))
-        return refuse(fault, err);
-    bool written = export_tiled(image.bytes, dir, force, fault);
-    unload_datafiles();
-    return written ? EXIT_DONE : refuse(fault, err);
-}
 
 // Whether `a` and `b` name one place, whether or not a file is there: the
 // same name in the same folder, links in the folders' paths followed.
