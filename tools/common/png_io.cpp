@@ -233,8 +233,8 @@ std::string read_colour_png(const std::string &path, ColourImage &image, const P
 // Writing
 // ---------------------------------------------------------------------------
 
-std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned char> &out,
-                               int compression) {
+std::string encode_indexed_png_rows(const IndexedImage &image, const unsigned char *const *rows,
+                                    std::vector<unsigned char> &out, int compression) {
     out.clear();
     PngErrors errors;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, on_error, on_warning);
@@ -244,7 +244,6 @@ std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned c
         return "out of memory";
     }
     std::string fault;
-    std::vector<png_bytep> rows;
     png_color colours[PALETTE_COLOURS] = {};
     png_byte alpha[PALETTE_COLOURS];
     if (setjmp(png_jmpbuf(png))) {
@@ -270,14 +269,19 @@ std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned c
             png_set_tRNS(png, info, alpha, image.transparent + 1, nullptr);
         }
         png_write_info(png, info);
-        rows.resize(image.h);
-        for (int y = 0; y < image.h; y++)
-            rows[y] = (png_bytep)image.pixels.data() + (size_t)y * image.w;
-        png_write_image(png, rows.data());
+        png_write_image(png, (png_bytepp)rows);
         png_write_end(png, nullptr);
     }
     png_destroy_write_struct(&png, &info);
     return fault;
+}
+
+std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned char> &out,
+                               int compression) {
+    std::vector<const unsigned char *> rows((size_t)image.h);
+    for (int y = 0; y < image.h; y++)
+        rows[y] = image.pixels.data() + (size_t)y * image.w;
+    return encode_indexed_png_rows(image, rows.data(), out, compression);
 }
 
 std::string write_indexed_png(const std::string &path, const IndexedImage &image, int compression) {

@@ -69,5 +69,11 @@ std::string encode_indexed_png(const IndexedImage &image, std::vector<unsigned c
 
 // Encodes `image` and writes it as `path` the safe way; "" or the fault
 // ("cannot write: ...").
+// The same from rows held elsewhere: `image` gives the size and the
+// colours (its pixels are not looked at), rows[y] row y's indices.
+std::string encode_indexed_png_rows(const IndexedImage &image, const unsigned char *const *rows,
+                                    std::vector<unsigned char> &out,
+                                    int compression = PNG_COMPRESSION_LIBPNG_DEFAULT);
+
 std::string write_indexed_png(const std::string &path, const IndexedImage &image,
                               int compression = PNG_COMPRESSION_LIBPNG_DEFAULT);
