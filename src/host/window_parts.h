@@ -79,9 +79,9 @@ void present_window_changed();
 // The X image (x_image.cpp)
 // ---------------------------------------------------------------------------
 
-// Makes the X image to present from, in shared memory, as large as the
-// window (at least the picture at its scale); false, and SDL's window
-// surface is used, when the server or its pixels do not allow it.
+// Makes the X image to present through, in shared memory, of one size
+// whatever the window's; false, and SDL's window surface is used, when the
+// server or its pixels do not allow it.
 bool x_image_open();
 void x_image_close();
 bool x_image_in_use();
@@ -91,8 +91,15 @@ uint8_t *x_image_pixels(int *pitch);
 void x_image_size(int *w, int *h);
 // The image's pixel value of a colour (8-bit components).
 uint32_t x_image_colour(int r, int g, int b);
-// Hands the display these rectangles of the image, without waiting for it.
-void x_image_put(const SDL_Rect *rects, int count);
+// Queues the request that shows the image's w x h pixels at sx, sy at the
+// window's dx, dy; the display reads them when it takes the request.
+void x_image_put(int sx, int sy, int dx, int dy, int w, int h);
+// Sends the queued requests, without waiting.
+void x_image_flush();
+// Waits until the display has read every put sent before.
+void x_image_wait_read();
+// Fills a rectangle of the window black.
+void x_image_fill_black(int x, int y, int w, int h);
 
 // ---------------------------------------------------------------------------
 // Input (window_input.cpp)

@@ -21,6 +21,7 @@
 #include "window_parts.h"
 
 #include <cstring>
+#include <vector>
 
 enum {
     ENTRY_WORDS = PAL_SIZE / 64, // palette entries as bits in 64-bit words
@@ -72,9 +73,22 @@ struct WindowPresent {
     // presented since the last update.
     SDL_Rect unsent[MAX_BANDS] = {};
     int unsent_count = 0;
+    bool unsent_blank = false; // the X image's window to be blanked first
+
+    // How the last bands went through the X image (its tiles, see
+    // send_through_image), and whether the display may not have read them.
+    uint64_t last_layout = 0;
+    bool image_unread = false;
 
     // The picture shown instead of editor_screen (host_show_picture), or null.
     BITMAP *instead = nullptr;
+};
+
+// One tile of a band in the X image: picture pixels x, y, w x h, at the
+// image's sx, sy; the display waited for first when the image wrapped.
+struct ImageTile {
+    int x, y, w, h, sx, sy;
+    bool wait_first;
 };
 static WindowPresent present;
 
@@ -226,6 +240,8 @@ static void blank(const Frame &frame) {
 // Converts columns x0..x1 of row y, as shown, into the frame, scaled up at
 // the picture's place in the window.
 static void convert_pixels(const Frame &frame, int y, int x0, int x1) {
+    if (!frame.pixels)
+        return;
     int bytes = frame.bytes, scale = window_host.scale;
     const unsigned char *in = present.shown->line[y];
     uint8_t *first = frame.pixels + (size_t)(window_host.picture_y + y * scale) * frame.pitch +
@@ -400,13 +416,10 @@ void present_picture() {
         pacing_presented(false);
         return;
     }
-    Frame frame;
-    if (own_image) {
-        int pitch, w, h;
-        uint8_t *pixels = x_image_pixels(&pitch);
-        x_image_size(&w, &h);
-        frame = Frame{pixels, pitch, 4, nullptr, w, h};
-    } else {
+    // The X image is converted into when the display is handed the bands
+    // (update_display): a present only notes them.
+    Frame frame{nullptr, 0, 4, nullptr, 0, 0};
+    if (!own_image) {
         // A window made smaller than the picture (no window manager keeps
         // to its minimum size) shows nothing until it is larger again.
         if (surface->w < PICTURE_W * window_host.scale || surface->h < PICTURE_H * window_host.scale) {
@@ -427,13 +440,14 @@ void present_picture() {
     }
     WindowPresent &p = present;
     if (!p.shown_valid) {
-        if (p.blank_frame)
+        if (p.blank_frame && frame.pixels)
             blank(frame);
+        p.unsent_blank = p.blank_frame;
         for (int y = 0; y < PICTURE_H; y++) {
             convert_row(frame, y, 0, PICTURE_W - 1);
             note_row_entries(y);
         }
-        p.unsent[0] = p.blank_frame ? whole_frame(frame) : whole_picture();
+        p.unsent[0] = p.blank_frame && frame.pixels ? whole_frame(frame) : whole_picture();
         p.unsent_count = 1;
         p.blank_frame = false;
         p.shown_valid = true;
@@ -469,12 +483,92 @@ void present_picture() {
     pacing_presented(showed);
 }
 
+// Converts picture pixels x, y, w x h, as shown, into the X image at sx,
+// sy, scaled up.
+static void convert_tile(const ImageTile &t) {
+    int pitch, scale = window_host.scale;
+    uint8_t *pixels = x_image_pixels(&pitch);
+    for (int y = t.y; y < t.y + t.h; y++) {
+        const unsigned char *in = present.shown->line[y] + t.x;
+        uint8_t *first = pixels + (size_t)(t.sy + (y - t.y) * scale) * pitch + (size_t)t.sx * 4;
+        uint32_t *out = (uint32_t *)first;
+        for (int x = 0; x < t.w; x++) {
+            uint32_t v = present.colour_of[in[x]];
+            for (int k = 0; k < scale; k++)
+                *out++ = v;
+        }
+        for (int k = 1; k < scale; k++)
+            std::memcpy(first + (size_t)k * pitch, first, (size_t)t.w * scale * 4);
+    }
+}
+
+// The X image is much smaller than a large window, so that memory does not
+// grow with the window: the bands are cut into tiles that fit it, laid out
+// in it row by row and each sent to its place in the window.  The display
+// reads the image some time after the request; a layout alike to the last
+// one writes each tile over its own earlier pixels (the newer picture at
+// the same place, as a whole-window image would), and any other layout
+// waits for the display to have read the last one first, as does a layout
+// that wraps round the image.
+static void send_through_image() {
+    static std::vector<ImageTile> tiles;
+    const WindowHost &w = window_host;
+    int scale = w.scale, iw, ih;
+    x_image_size(&iw, &ih);
+    int most_w = iw / scale, most_h = ih / scale;
+    if (present.unsent_blank)
+        x_image_fill_black(0, 0, w.window_w, w.window_h);
+    present.unsent_blank = false;
+    tiles.clear();
+    uint64_t layout = 14695981039346656037ull;
+    int sx = 0, sy = 0, shelf = 0;
+    for (int i = 0; i < present.unsent_count; i++) {
+        const SDL_Rect &u = present.unsent[i];
+        int x0 = (u.x - w.picture_x) / scale, y0 = (u.y - w.picture_y) / scale;
+        int x1 = x0 + u.w / scale, y1 = y0 + u.h / scale;
+        for (int y = y0; y < y1; y += most_h)
+            for (int x = x0; x < x1; x += most_w) {
+                ImageTile t{x, y, x1 - x < most_w ? x1 - x : most_w, y1 - y < most_h ? y1 - y : most_h,
+                            0, 0, false};
+                if (sx + t.w * scale > iw) {
+                    sx = 0;
+                    sy += shelf;
+                    shelf = 0;
+                }
+                if (sy + t.h * scale > ih) {
+                    sx = sy = shelf = 0;
+                    t.wait_first = true;
+                }
+                t.sx = sx;
+                t.sy = sy;
+                sx += t.w * scale;
+                if (t.h * scale > shelf)
+                    shelf = t.h * scale;
+                for (int v : {t.x, t.y, t.w, t.h, t.sx, t.sy, (int)t.wait_first})
+                    layout = (layout ^ (uint64_t)(unsigned)v) * 1099511628211ull;
+                tiles.push_back(t);
+            }
+    }
+    if (layout != present.last_layout && present.image_unread)
+        x_image_wait_read();
+    for (const ImageTile &t : tiles) {
+        if (t.wait_first)
+            x_image_wait_read();
+        convert_tile(t);
+        x_image_put(t.sx, t.sy, w.picture_x + t.x * scale, w.picture_y + t.y * scale, t.w * scale,
+                    t.h * scale);
+    }
+    x_image_flush();
+    present.last_layout = layout;
+    present.image_unread = true;
+}
+
 // The X image's requests, or SDL's update of its surface.
 void update_display() {
     if (present.unsent_count == 0 || !window_host.window)
         return;
     if (x_image_in_use())
-        x_image_put(present.unsent, present.unsent_count);
+        send_through_image();
     else
         SDL_UpdateWindowSurfaceRects(window_host.window, present.unsent, present.unsent_count);
     present.unsent_count = 0;
@@ -483,10 +577,10 @@ void update_display() {
 // After an expose: the frame as it was.
 void show_whole_frame() {
     if (x_image_in_use()) {
-        int w, h;
-        x_image_size(&w, &h);
-        SDL_Rect whole{0, 0, w, h};
-        x_image_put(&whole, 1);
+        present.unsent[0] = whole_picture();
+        present.unsent_count = 1;
+        present.unsent_blank = true;
+        update_display();
     } else if (window_host.window) {
         SDL_UpdateWindowSurface(window_host.window);
     }
@@ -498,6 +592,7 @@ void present_window_changed() {
     present.shown_valid = false;
     present.blank_frame = true;
     present.unsent_count = 0;
+    present.image_unread = false; // the X image is made again
     std::memset(present.colour_of, 0, sizeof present.colour_of);
     mark_changed(0, PAL_SIZE - 1);
 }

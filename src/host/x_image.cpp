@@ -29,6 +29,8 @@ struct XShmImage {
 };
 static XShmImage x_image;
 
+enum { IMAGE_W = 512, IMAGE_H = 512 }; // 1 MiB
+
 // Ignores the error a failed attach of the shared memory gives.
 static bool x_attach_failed = false;
 
@@ -60,11 +62,7 @@ bool x_image_open() {
     XWindowAttributes a;
     if (!XGetWindowAttributes(x_display, x_window, &a))
         return false;
-    // The whole window, so that the border round a centred picture is the
-    // image's too; never smaller than the picture, which it must hold.
-    const WindowHost &wh = window_host;
-    int w = wh.window_w > PICTURE_W * wh.scale ? wh.window_w : PICTURE_W * wh.scale;
-    int h = wh.window_h > PICTURE_H * wh.scale ? wh.window_h : PICTURE_H * wh.scale;
+    int w = IMAGE_W, h = IMAGE_H;
     XShmImage &x = x_image;
     x.image = XShmCreateImage(x_display, a.visual, a.depth, ZPixmap, nullptr, &x.segment, w, h);
     if (!x.image)
@@ -87,7 +85,6 @@ bool x_image_open() {
             // Marked for removal now, so that it goes however the editor ends.
             shmctl(x.segment.shmid, IPC_RMID, nullptr);
             if (attached && !x_attach_failed) {
-                std::memset(x.image->data, 0, (size_t)x.image->bytes_per_line * h);
                 x.gc = XCreateGC(x_display, x_window, 0, nullptr);
                 return true;
             }
@@ -142,14 +139,21 @@ uint32_t x_image_colour(int r, int g, int b) {
            ((uint32_t)b << x_image.blue_shift);
 }
 
-// No wait for the server: it reads the image before it reads the next
-// present's requests, which come a frame later.
-void x_image_put(const SDL_Rect *rects, int count) {
-    Display *x_display = window_host.x_display;
-    for (int i = 0; i < count; i++) {
-        const SDL_Rect &r = rects[i];
-        XShmPutImage(x_display, window_host.x_window, x_image.gc, x_image.image, r.x, r.y, r.x,
-                     r.y, r.w, r.h, False);
-    }
-    XFlush(x_display);
+// Queued, not yet sent: x_image_flush sends what a present queued at once.
+void x_image_put(int sx, int sy, int dx, int dy, int w, int h) {
+    XShmPutImage(window_host.x_display, window_host.x_window, x_image.gc, x_image.image, sx, sy, dx,
+                 dy, (unsigned)w, (unsigned)h, False);
+}
+
+// The requests go; no wait for the display.
+void x_image_flush() { XFlush(window_host.x_display); }
+
+// A round trip: once the display answers, it has read every put before.
+void x_image_wait_read() { XSync(window_host.x_display, False); }
+
+// Straight on the window, without the image.
+void x_image_fill_black(int x, int y, int w, int h) {
+    XSetForeground(window_host.x_display, x_image.gc, x_image_colour(0, 0, 0));
+    XFillRectangle(window_host.x_display, window_host.x_window, x_image.gc, x, y, (unsigned)w,
+                   (unsigned)h);
 }
