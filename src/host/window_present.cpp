@@ -27,6 +27,7 @@ enum {
     ENTRY_WORDS = PAL_SIZE / 64, // palette entries as bits in 64-bit words
     MAX_BANDS = PICTURE_H,       // bands of rows the display is handed at most
     MAX_RUNS = 16,               // runs of animated pixels a row keeps apart
+    MAX_PLACES = 256,            // tiles with a place in the X image at most
 };
 
 // A row's runs of pixels showing animated entries, columns x0[i]..x1[i];
@@ -44,6 +45,12 @@ struct PaletteRecord {
     int changed_from = 0, changed_to = PAL_SIZE - 1; // entries written since the last present
 };
 static PaletteRecord palette;
+
+// One tile of a band in the X image: picture pixels x, y, w x h, at the
+// image's sx, sy.
+struct ImageTile {
+    int x, y, w, h, sx, sy;
+};
 
 // Everything else presenting holds; present_open assigns a fresh one.
 struct WindowPresent {
@@ -75,21 +82,15 @@ struct WindowPresent {
     int unsent_count = 0;
     bool unsent_blank = false; // the X image's window to be blanked first
 
-    // How the last bands went through the X image (its tiles, see
-    // send_through_image), and whether the display may not have read them.
-    uint64_t last_layout = 0;
-    bool image_unread = false;
+    // The places of the tiles sent through the X image (send_through_image)
+    // and where the next new one goes.
+    std::vector<ImageTile> places;
+    int free_x = 0, free_y = 0, free_shelf = 0;
 
     // The picture shown instead of editor_screen (host_show_picture), or null.
     BITMAP *instead = nullptr;
 };
 
-// One tile of a band in the X image: picture pixels x, y, w x h, at the
-// image's sx, sy; the display waited for first when the image wrapped.
-struct ImageTile {
-    int x, y, w, h, sx, sy;
-    bool wait_first;
-};
 static WindowPresent present;
 
 // What the display shows: editor_screen, or the picture named instead.
@@ -502,16 +503,44 @@ static void convert_tile(const ImageTile &t) {
     }
 }
 
+// The place in the X image of a tile of picture pixels, found again
+// when the same tile is sent again.
+static ImageTile *place_of(int x, int y, int w, int h) {
+    for (ImageTile &t : present.places)
+        if (t.x == x && t.y == y && t.w == w && t.h == h)
+            return &t;
+    int scale = window_host.scale, iw, ih;
+    x_image_size(&iw, &ih);
+    ImageTile t{x, y, w, h, present.free_x, present.free_y};
+    if (t.sx + w * scale > iw) {
+        t.sx = 0;
+        t.sy += present.free_shelf;
+        present.free_shelf = 0;
+    }
+    if (t.sy + h * scale > ih || present.places.size() == (size_t)MAX_PLACES) {
+        // Full: once the display has read every place, they start afresh.
+        x_image_wait_read();
+        present.places.clear();
+        t.sx = t.sy = present.free_shelf = 0;
+    }
+    present.free_x = t.sx + w * scale;
+    present.free_y = t.sy;
+    if (h * scale > present.free_shelf)
+        present.free_shelf = h * scale;
+    present.places.push_back(t);
+    return &present.places.back();
+}
+
 // The X image is much smaller than a large window, so that memory does not
-// grow with the window: the bands are cut into tiles that fit it, laid out
-// in it row by row and each sent to its place in the window.  The display
-// reads the image some time after the request; a layout alike to the last
-// one writes each tile over its own earlier pixels (the newer picture at
-// the same place, as a whole-window image would), and any other layout
-// waits for the display to have read the last one first, as does a layout
-// that wraps round the image.
+// grow with the window: the bands are cut into tiles that fit it, and each
+// tile has a place of its own in the image, kept while it is sent again
+// (the palette animation sends the same few bands over and over), from
+// which it is sent to its place in the window.  The display reads the
+// image some time after the request, so a place is only ever written with
+// its own tile's newer pixels, as a whole-window image would be, until the
+// image is full; then the editor waits for the display once and the places
+// start afresh.
 static void send_through_image() {
-    static std::vector<ImageTile> tiles;
     const WindowHost &w = window_host;
     int scale = w.scale, iw, ih;
     x_image_size(&iw, &ih);
@@ -519,48 +548,20 @@ static void send_through_image() {
     if (present.unsent_blank)
         x_image_fill_black(0, 0, w.window_w, w.window_h);
     present.unsent_blank = false;
-    tiles.clear();
-    uint64_t layout = 14695981039346656037ull;
-    int sx = 0, sy = 0, shelf = 0;
     for (int i = 0; i < present.unsent_count; i++) {
         const SDL_Rect &u = present.unsent[i];
         int x0 = (u.x - w.picture_x) / scale, y0 = (u.y - w.picture_y) / scale;
         int x1 = x0 + u.w / scale, y1 = y0 + u.h / scale;
         for (int y = y0; y < y1; y += most_h)
             for (int x = x0; x < x1; x += most_w) {
-                ImageTile t{x, y, x1 - x < most_w ? x1 - x : most_w, y1 - y < most_h ? y1 - y : most_h,
-                            0, 0, false};
-                if (sx + t.w * scale > iw) {
-                    sx = 0;
-                    sy += shelf;
-                    shelf = 0;
-                }
-                if (sy + t.h * scale > ih) {
-                    sx = sy = shelf = 0;
-                    t.wait_first = true;
-                }
-                t.sx = sx;
-                t.sy = sy;
-                sx += t.w * scale;
-                if (t.h * scale > shelf)
-                    shelf = t.h * scale;
-                for (int v : {t.x, t.y, t.w, t.h, t.sx, t.sy, (int)t.wait_first})
-                    layout = (layout ^ (uint64_t)(unsigned)v) * 1099511628211ull;
-                tiles.push_back(t);
+                const ImageTile &t = *place_of(x, y, x1 - x < most_w ? x1 - x : most_w,
+                                               y1 - y < most_h ? y1 - y : most_h);
+                convert_tile(t);
+                x_image_put(t.sx, t.sy, w.picture_x + t.x * scale, w.picture_y + t.y * scale,
+                            t.w * scale, t.h * scale);
             }
     }
-    if (layout != present.last_layout && present.image_unread)
-        x_image_wait_read();
-    for (const ImageTile &t : tiles) {
-        if (t.wait_first)
-            x_image_wait_read();
-        convert_tile(t);
-        x_image_put(t.sx, t.sy, w.picture_x + t.x * scale, w.picture_y + t.y * scale, t.w * scale,
-                    t.h * scale);
-    }
     x_image_flush();
-    present.last_layout = layout;
-    present.image_unread = true;
 }
 
 // The X image's requests, or SDL's update of its surface.
@@ -592,7 +593,9 @@ void present_window_changed() {
     present.shown_valid = false;
     present.blank_frame = true;
     present.unsent_count = 0;
-    present.image_unread = false; // the X image is made again
+    // The X image is made again, at the new scale.
+    present.places.clear();
+    present.free_x = present.free_y = present.free_shelf = 0;
     std::memset(present.colour_of, 0, sizeof present.colour_of);
     mark_changed(0, PAL_SIZE - 1);
 }
