@@ -3,8 +3,9 @@
  * the ones with Ctrl come first so that a plain letter's command never runs
  * with Ctrl held (the command keys stop after these while Ctrl or Alt is
  * down).  Delete empties the selection while one is shown, and otherwise
- * takes out the monster whose start cell is under the pointer.  Every key
- * that changes the world makes one undo step.
+ * takes out the monster under the pointer; Enter opens that monster's
+ * editor and Ctrl+D copies it.  Every key that changes the world makes one
+ * undo step.
  */
 #include "tool_keys.h"
 
@@ -13,36 +14,30 @@
 #include "editor/commands/file_commands.h"
 #include "editor/document/document.h"
 #include "editor/document/edit_steps.h"
+#include "editor/overlays/monster_editor.h"
 #include "editor/overlays/tile_picker.h"
 #include "editor/overlays/world_overview.h"
 #include "editor/tools/area_tools.h"
+#include "editor/tools/monster_tools.h"
 #include "editor/tools/room_clipboard.h"
 #include "editor/tools/room_travel.h"
 #include "editor/tools/tile_replace.h"
+#include "editor/view/monster_hover.h"
 #include "editor/view/room_in_context.h"
 #include "host/host.h"
-#include "monsters/monster_records.h"
-#include "monsters/wizard.h"
 #include "world/world.h"
 
 // ---------------------------------------------------------------------------
 // Monsters
 // ---------------------------------------------------------------------------
 
-int delete_monster_key() {
-    if (!host_pointer_over_room())
+// Enter over a monster with no placement under way: its editor.  0 when
+// Enter is not over one.
+static int open_monster_key() {
+    int slot = monster_under_pointer();
+    if (!slot)
         return 0;
-    int room = room_number();
-    // A placement waiting for its start click holds the newest slot with
-    // its count: given up first, the slots are the placed monsters alone.
-    int count_was = monster_count[room];
-    give_up_placement(false);
-    int slot = monster_starting_at(room, cursor_col, cursor_row);
-    if (slot == 0)
-        return monster_count[room] != count_was ? STEP_DRAW_STRIPS : 0;
-    step_boundary();
-    delete_monster(room, slot);
-    step_boundary();
+    edit_monster(room_number(), slot);
     return STEP_DRAW_STRIPS;
 }
 
@@ -50,7 +45,7 @@ int delete_monster_key() {
 // The keys, in their test order
 // ---------------------------------------------------------------------------
 
-// Ctrl (without Alt) with C, X, V, H and S; Ctrl+Shift with C, V and H.
+// Ctrl (without Alt) with C, X, V, H, S and D; Ctrl+Shift with C, V and H.
 static int control_keys() {
     bool shift = shift_held();
     if (host_key(KEY_H))
@@ -71,7 +66,7 @@ static int control_keys() {
         area_tools.kept_by_command = true;
         return STEP_DRAW_ROOM_VIEW;
     }
-    return 0;
+    return copy_monster_key();
 }
 
 int tool_keys() {
@@ -96,6 +91,9 @@ int tool_keys() {
             return next;
         return delete_monster_key();
     }
+    if (plain_key(KEY_ENTER) || plain_key(KEY_ENTER_PAD))
+        if (int next = open_monster_key())
+            return next;
     if (plain_key(KEY_TAB)) {
         show_tile_picker();
         return STEP_DRAW_STRIPS;

@@ -1,7 +1,8 @@
 /*
  * The keys of the designer's tools, tested in the command keys before the
  * plain keys: Ctrl+C, Ctrl+X, Ctrl+V, Delete and Esc for the selection,
- * Ctrl+Shift+C and Ctrl+Shift+V for a whole room, Delete for a monster,
+ * Ctrl+Shift+C and Ctrl+Shift+V for a whole room, Delete, Enter and
+ * Ctrl+D for a monster,
  * Tab for the tile picker, F2 for the world overview, Ctrl+S to save.
  */
 #pragma once
@@ -9,7 +10,3 @@
 // Returns the step the loop goes to after a tool key acted, or 0 when none
 // did (the plain keys are tested next, unless Ctrl or Alt is held).
 int tool_keys();
-
-// Delete with the pointer on a placed monster's start cell: that monster
-// out, as one step.  0 when there is none there.
-int delete_monster_key();

@@ -18,6 +18,7 @@
 #include "editor/loop/main_loop.h"
 #include "editor/overlays/tile_picker.h"
 #include "editor/tools/area_tools.h"
+#include "editor/tools/monster_tools.h"
 #include "editor/tools/room_clipboard.h"
 #include "editor/tools/room_travel.h"
 #include "editor/tools/tile_replace.h"
@@ -70,6 +71,7 @@ void reset_editor_state() {
     room_in_context = RoomInContext{};
     tile_replace = TileReplace{};
     modifier_keys = ModifierKeys{};
+    monster_keys = MonsterKeys{};
 
     // The history starts from the tables as they now stand, and the
     // document takes that start as its saved state.

@@ -13,6 +13,7 @@
 #include "canvas/room_cells.h"
 #include "canvas/room_view.h"
 #include "editor/tools/area_tools.h"
+#include "editor/view/monster_hover.h"
 #include "editor/view/room_in_context.h"
 #include "host/host.h"
 #include "monsters/clamping.h"
@@ -31,6 +32,7 @@ void draw_room_view() {
     set_clip_rect(editor_screen, 0, 0, ROOM_VIEW_RIGHT, ROOM_VIEW_BOTTOM);
     draw_room_cells();
     draw_monster_markers();
+    draw_patrol_under_pointer();
     // While a monster is placed the outline would only stand in the way.
     if (placement_state == PLACEMENT_NONE)
         draw_mark_outline_of(editor_screen, room_number());

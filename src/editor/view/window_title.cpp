@@ -16,6 +16,7 @@
 #include "window_title.h"
 
 #include "editor/document/document.h"
+#include "editor/view/monster_hover.h"
 #include "host/host.h"
 #include "monsters/wizard.h"
 #include "world/world.h"
@@ -23,7 +24,7 @@
 #include <cstdio>
 #include <cstring>
 
-enum { TITLE_SIZE = 256, MARK_TAG_SET = 32 };
+enum { TITLE_SIZE = 400, MARK_TAG_SET = 32 };
 
 const char EDITOR_NAME[] = "Room Editor";
 
@@ -61,6 +62,7 @@ static void gather_title_facts(TitleFacts *f) {
         f->cell_col = cursor_col;
         f->cell_row = cursor_row;
         f->cell_value = (int)room_slot(cursor_row * ROOM_COLS + cursor_col);
+        describe_monster_under_pointer(f->monster, sizeof f->monster);
     }
 }
 
@@ -72,6 +74,7 @@ static void gather_title_facts(TitleFacts *f) {
 static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
     // The label keeps its first 63 characters, the "*" among them.
     char label[64], mark[32], cell[48] = "", placing[sizeof f.placing + 4] = "";
+    char monster[sizeof f.monster + 3] = "";
     size_t n = strnlen(f.name, sizeof label - 1);
     std::memcpy(label, f.name, n);
     if (f.unsaved && n < sizeof label - 1)
@@ -85,10 +88,12 @@ static void format_title_facts(const TitleFacts &f, char *out, size_t size) {
         std::snprintf(cell, sizeof cell, " - cell %d,%d holds %d", f.cell_col, f.cell_row, f.cell_value);
     if (f.placing[0])
         std::snprintf(placing, sizeof placing, " - %s", f.placing);
+    if (f.monster[0])
+        std::snprintf(monster, sizeof monster, " - %s", f.monster);
     std::snprintf(out, size,
-                  "%s%s - room %d \"%s\" - tile %d - frame %d - background %d - option %d - %s%s - %s",
+                  "%s%s - room %d \"%s\" - tile %d - frame %d - background %d - option %d - %s%s%s - %s",
                   label, placing, f.room, f.room_name, f.tile, f.frame, f.background, f.option, mark,
-                  cell, EDITOR_NAME);
+                  cell, monster, EDITOR_NAME);
 }
 
 // ---------------------------------------------------------------------------

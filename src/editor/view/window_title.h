@@ -9,9 +9,10 @@
 // Sets the title for the editor's present state, e.g.
 // "castle.rom* - room 12 "Well Shaft" - tile 26 - frame 3 - background 0 - option 0 -
 // mark none - cell 12,5 holds 26 - Room Editor" ("*": changes not saved;
-// the cell only while the pointer is over the room view; while a placement
-// is under way "placing monster 3: last right frame, Enter" follows the
-// file name), when it differs from
+// the cell only while the pointer is over the room view, followed by
+// " - monster K: start C,R - ..." over a monster; while a placement is
+// under way "placing monster 3: last right frame, Enter" follows the file
+// name), when it differs from
 // the one last set; run after every pass wait, so it follows each change
 // within a pass and costs nothing when nothing changed.
 void update_window_title();
@@ -34,6 +35,7 @@ struct TitleFacts {
     bool over_room;
     int cell_col, cell_row, cell_value;
     char placing[64]; // the placement step waiting, "" for none
+    char monster[160]; // the monster under the pointer, "" for none
 };
 
 // The facts of the title last handed to the host.  Only this module reads
