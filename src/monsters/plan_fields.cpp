@@ -116,21 +116,33 @@ MonsterPlan stepped_plan(const MonsterPlan &plan, int field, int delta) {
     return plan_with_field(plan, field, v);
 }
 
+// Whether digits typed after `n` can still give a number in lo..hi (a 0
+// first is the number 0 alone).
+static bool can_lead_to(long n, int lo, int hi) {
+    if (n == 0)
+        return lo <= 0 && 0 <= hi;
+    for (long a = n, b = n; a <= hi; a = a * DECIMAL, b = b * DECIMAL + DECIMAL - 1)
+        if (b >= lo)
+            return true;
+    return false;
+}
+
 bool type_plan_digit(MonsterPlan *plan, FieldTyping *typing, int field, int digit) {
     if (field == PLAN_FIELD_DIRECTION || digit < 0 || digit >= DECIMAL)
         return false;
     int lo = plan_field_lowest(*plan, field), hi = plan_field_highest(*plan, field);
-    bool going_on = typing->field == field;
     long longer = (long)typing->number * DECIMAL + digit;
-    int number;
-    if (going_on && longer >= lo && longer <= hi)
-        number = (int)longer;
-    else if (digit >= lo && digit <= hi)
+    long number;
+    if (typing->field == field && can_lead_to(longer, lo, hi))
+        number = longer;
+    else if (can_lead_to(digit, lo, hi))
         number = digit;
     else
         return false;
     typing->field = field;
-    typing->number = number;
-    *plan = plan_with_field(*plan, field, number);
+    typing->number = (int)number;
+    // Until the number reaches the range (1 on the way to 14) it waits.
+    if (number >= lo && number <= hi)
+        *plan = plan_with_field(*plan, field, (int)number);
     return true;
 }

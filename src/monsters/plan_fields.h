@@ -51,7 +51,9 @@ struct FieldTyping {
 };
 
 // Digit `digit` typed into `field`: appended to the number typed there so
-// far when that stays in range, else the number starts again with it; a
-// digit that cannot start one either (7 for a speed, any for the
-// direction) is refused.  True, with *plan changed, when it was taken.
+// far while more digits could still give a value in range, else the
+// number starts again with it; a digit that cannot start one either (7
+// for a speed, any for the direction) is refused.  The field takes the
+// number once it lies in range (a right end of at least 10 typed as 14
+// waits after the 1).  True when the digit was taken.
 bool type_plan_digit(MonsterPlan *plan, FieldTyping *typing, int field, int digit);

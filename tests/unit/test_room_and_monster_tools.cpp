@@ -1,6 +1,6 @@
 /*
  * The whole-room copy (Ctrl+Shift+C, Ctrl+Shift+V) and taking a monster out
- * (Delete on its start cell), through the real main loop, against the world
+ * (Delete on any cell of its picture), through the real main loop, against the world
  * file's bytes they must give; each is one undo step.
  */
 #include "support/wizard_fixture.h"
@@ -145,7 +145,9 @@ TEST_F(ToolsTest, RoomPasteWithoutACopyDoesNothing) {
 // Taking a monster out
 // ---------------------------------------------------------------------------
 
-TEST_F(ToolsTest, DeleteTakesOutTheMonsterOnItsStartCell) {
+// From any cell its 16 x 16 picture covers: the start cell and the cells
+// right of and below it.
+TEST_F(ToolsTest, DeleteTakesOutTheMonsterUnderThePointer) {
     struct Case {
         const char *what;
         int count;           // monsters in slots 1..count, monster k at (4k, 6)
@@ -158,8 +160,12 @@ TEST_F(ToolsTest, DeleteTakesOutTheMonsterOnItsStartCell) {
         {"the last one", 3, 12, 6, 3},
         {"the only one", 1, 4, 6, 1},
         {"all eight, the fifth", 8, 20, 6, 5},
-        {"a cell beside it", 3, 9, 6, 0},
-        {"the row below it", 3, 8, 7, 0},
+        {"its picture's cell right of the start", 3, 9, 6, 2},
+        {"its picture's cell below the start", 3, 8, 7, 2},
+        {"its picture's far corner", 3, 13, 7, 3},
+        {"between two pictures", 3, 10, 6, 0},
+        {"two rows below the start", 3, 8, 8, 0},
+        {"left of the first", 3, 3, 6, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
