@@ -1,7 +1,7 @@
 /*
  * The whole-room copy (Ctrl+Shift+C, Ctrl+Shift+V) and taking a monster out
- * (Delete on any cell of its picture), through the real main loop, against the world
- * file's bytes they must give; each is one undo step.
+ * (Delete on any cell of its picture), through the real main loop, against
+ * the world file's bytes they must give; each is one undo step.
  */
 #include "support/wizard_fixture.h"
 #include "support/world_bytes.h"
