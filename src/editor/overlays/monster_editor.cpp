@@ -183,13 +183,9 @@ static int digit_of(int key) {
 static void take_field_key(MonsterEditing &e, int key) {
     switch (key) {
     case KEY_UP:
-        if (e.field > 0)
-            e.field--;
-        e.typing = FieldTyping{};
-        return;
     case KEY_DOWN:
-        if (e.field < PLAN_FIELD_COUNT - 1)
-            e.field++;
+        // Round the list, so that speed and direction are two Ups away.
+        e.field = (e.field + (key == KEY_UP ? PLAN_FIELD_COUNT - 1 : 1)) % PLAN_FIELD_COUNT;
         e.typing = FieldTyping{};
         return;
     case KEY_LEFT:
