@@ -99,7 +99,7 @@ def main():
         drag_until(20, 8, 26, 8, "patrol columns 4..26", "the right end dragged to column 26")
         drag_until(10, 8, 12, 3, "start 12,3 - patrol columns 6..28", "the start dragged to 12,3")
         ed.move_to_pixel(300, 200)
-        key_until("Return", " - room 0 - ", "the editor closed by Enter")
+        key_until("Return", " - room 0 ", "the editor closed by Enter")
         moved = [12, 7, 29, 2, 2, 2, 3, 4, 4, 5, 3, 1]
         data = saved(lambda d: slot(d, 1) == moved, "the moved monster saved")
         if slot(data, 2) != COLUMN_MONSTER or data[COUNTS] != 2:
@@ -133,7 +133,7 @@ def main():
         key_until("1", "frames 5 1 7 8", "the digit 1 typed")
         key_until("2", "frames 5 12 7 8", "the digit 2 typed")
         ed.move_to_pixel(300, 200)
-        key_until("Return", " - room 0 - ", "the fields kept")
+        key_until("Return", " - room 0 ", "the fields kept")
         fields = [25, 26, 26, 5, 1, 11, 6, 13, 8, 9, 3, 0]
         saved(lambda d: slot(d, 2) == fields, "the changed fields saved")
 
@@ -141,7 +141,7 @@ def main():
         ed.move_to_cell(25, 6)
         key_until("Return", "Enter keeps", "monster 2's editor again")
         key_until("Right", "start 26,6", "the start column stepped")
-        key_until("Escape", " - room 0 - ", "the editor left with Esc")
+        key_until("Escape", " - room 0 ", "the editor left with Esc")
         data = saved(lambda d: slot(d, 2) == fields, "the world after Esc")
         if slot(data, 1) != ROW_MONSTER:
             failures.append("Esc changed a monster")
