@@ -188,6 +188,7 @@ struct ToolsHeld {
     bool undo = false;           // Ctrl with Z or Y
     bool room_paste = false;     // Ctrl+Shift+V
     bool monster_delete = false; // Delete
+    bool monster_change = false; // Ctrl+D, Enter (the monster editor)
 };
 ToolsHeld tools_this_pass, tools_last_pass;
 
@@ -201,6 +202,7 @@ ToolsHeld tools_maybe() {
     t.undo = tools_this_pass.undo || tools_last_pass.undo;
     t.room_paste = tools_this_pass.room_paste || tools_last_pass.room_paste;
     t.monster_delete = tools_this_pass.monster_delete || tools_last_pass.monster_delete;
+    t.monster_change = tools_this_pass.monster_change || tools_last_pass.monster_change;
     return t;
 }
 
@@ -213,6 +215,8 @@ void note_tools_held() {
         tools_this_pass.room_paste = true;
     if (holding(KEY_DEL))
         tools_this_pass.monster_delete = true;
+    if ((ctrl && holding(KEY_D)) || holding(KEY_ENTER) || holding(KEY_ENTER_PAD))
+        tools_this_pass.monster_change = true;
 }
 
 // Holds a key for `waits` waits.
@@ -883,6 +887,28 @@ bool monster_taken_out(int room, bool gave_up) {
     return false;
 }
 
+// Whether room `room`'s monsters are those before the pass with one more
+// after them (a copy, Ctrl+D), or with one placed record changed (the
+// monster editor, Enter), the count as it was.
+bool monster_copied_or_edited(int room) {
+    const int32_t *was = records(before_pass.monsters.data(), room);
+    const int32_t *now = records(monster_table, room);
+    int count = before_pass.counts[room];
+    if (count >= 0 && count < MAX_MONSTERS && monster_count[room] == count + 1)
+        return std::memcmp(was, now, (size_t)count * MONSTER_FIELDS * sizeof(int32_t)) == 0;
+    if (monster_count[room] != count)
+        return false;
+    int changed = 0;
+    for (int slot = 0; slot < MAX_MONSTERS; slot++)
+        if (std::memcmp(was + slot * MONSTER_FIELDS, now + slot * MONSTER_FIELDS,
+                        MONSTER_FIELDS * sizeof(int32_t)) != 0) {
+            if (slot >= count)
+                return false;
+            changed++;
+        }
+    return changed <= 1;
+}
+
 // Whether a monster entry changed outside the reserved slots is one of
 // room `room`'s records, changed the way a tool held in the pass changes
 // them.
@@ -891,7 +917,8 @@ bool tool_changed_monsters(int index, int room, bool gave_up) {
     if (index < first || index >= first + ROOM_RECORDS)
         return false;
     ToolsHeld t = tools_maybe();
-    return (t.room_paste && monsters_pasted(room)) || (t.monster_delete && monster_taken_out(room, gave_up));
+    return (t.room_paste && monsters_pasted(room)) || (t.monster_delete && monster_taken_out(room, gave_up)) ||
+           (t.monster_change && placement_state == 0 && monster_copied_or_edited(room));
 }
 
 // What a pass may change: blocks of the rooms current before and after it,
