@@ -122,15 +122,11 @@ bool read_whole_file(const char *path, std::vector<unsigned char> &bytes, size_t
 // The sizes and modes of a safe write.
 enum {
     TEMP_BASE_MAX = 64,  // characters of the file's name kept in a temporary's
-    TEMP_RANDOM = 6,     // random characters between the mark and the name
     NAME_TRIES = 16,     // random temporary names tried before giving up
     WRITE_BITS = 0222,
     MODE_BITS = 07777,
     NEW_FILE_MODE = 0666, // what "wb" gives a new file, before the umask
 };
-
-// The characters of a temporary's random end.
-static const char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // Copied in through a mapping, not written: no write can come short, and
 // the seals need the mapping gone, which munmap makes sure of.
@@ -346,18 +342,9 @@ static std::string temp_end(const std::string &base) {
 // The writer's mark in `entry` when it is a temporary
 // ".roomedit-temp.MARK.RANDOM.BASE" of the file named `base`, else "".
 static std::string temp_mark(const char *entry, const std::string &base) {
-    size_t prefix = sizeof TEMP_PREFIX - 1;
     std::string mark;
-    if (std::strncmp(entry, TEMP_PREFIX, prefix) != 0)
-        return "";
-    size_t used = read_writer_mark(entry + prefix, &mark);
-    const char *at = entry + prefix + used;
-    if (used == 0 || *at++ != '.')
-        return "";
-    for (int i = 0; i < TEMP_RANDOM; i++, at++)
-        if (!*at || !std::strchr(TEMP_CHARS, *at))
-            return "";
-    if (*at++ != '.' || temp_end(base) != at)
+    const char *at = read_marked_name(entry, TEMP_PREFIX, &mark);
+    if (!at || *at++ != '.' || temp_end(base) != at)
         return "";
     return mark;
 }
@@ -390,17 +377,7 @@ static void remove_stale_temps(const std::string &folder, const std::string &bas
 
 // A random temporary name for `base` in `prefix`, with this writer's mark.
 static std::string random_temp_name(const std::string &prefix, const std::string &base) {
-    static unsigned long counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long v = (unsigned long)now.tv_nsec ^ ((unsigned long)getpid() << 20) ^ (++counter * 2654435761UL);
-    std::string name = prefix + TEMP_PREFIX + writer_mark() + ".";
-    for (int i = 0; i < TEMP_RANDOM; i++) {
-        name += TEMP_CHARS[v % (sizeof TEMP_CHARS - 1)];
-        v /= sizeof TEMP_CHARS - 1;
-        v ^= (unsigned long)now.tv_sec * 40503UL;
-    }
-    return name + "." + temp_end(base);
+    return prefix + marked_name(TEMP_PREFIX) + "." + temp_end(base);
 }
 
 // A new file's place in `folder`: unnamed where the file system allows

@@ -33,14 +33,11 @@ const char ASIDE_PREFIX[] = ".roomedit-old.";
 const char JOURNAL_HEADER[] = "roomedit file set 1\n";
 
 enum {
-    STAGE_RANDOM = 6,          // random characters after the mark
     STAGE_TRIES = 16,          // random names tried before giving up
     JOURNAL_LIMIT = 1 << 16,   // the most a journal may hold
     STAGE_MODE = 0700,
     MODE_BITS = 07777,
 };
-
-const char RANDOM_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // One file of a decided set: its name and the inode its new bytes have.
 struct JournalEntry {
@@ -63,32 +60,14 @@ std::string file_name(const std::string &path) {
 // The writer's mark in `entry` when it is a staging folder's name
 // ".roomedit-set.MARK.RANDOM", else "".
 std::string stage_mark(const char *entry) {
-    size_t prefix = sizeof STAGE_PREFIX - 1;
     std::string mark;
-    if (std::strncmp(entry, STAGE_PREFIX, prefix) != 0)
-        return "";
-    size_t used = read_writer_mark(entry + prefix, &mark);
-    const char *at = entry + prefix + used;
-    if (used == 0 || *at++ != '.')
-        return "";
-    for (int i = 0; i < STAGE_RANDOM; i++, at++)
-        if (!*at || !std::strchr(RANDOM_CHARS, *at))
-            return "";
-    return *at ? "" : mark;
+    const char *at = read_marked_name(entry, STAGE_PREFIX, &mark);
+    return at && !*at ? mark : "";
 }
 
 // A new staging folder's name in `dir`, with this writer's mark.
 std::string random_stage_name(const std::string &dir) {
-    static unsigned long counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long v = (unsigned long)now.tv_nsec ^ (++counter * 2654435761UL) ^ ((unsigned long)getpid() << 16);
-    std::string name = std::string(STAGE_PREFIX) + writer_mark() + ".";
-    for (int i = 0; i < STAGE_RANDOM; i++) {
-        name += RANDOM_CHARS[v % (sizeof RANDOM_CHARS - 1)];
-        v /= sizeof RANDOM_CHARS - 1;
-    }
-    return join(dir, name);
+    return join(dir, marked_name(STAGE_PREFIX));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -99,3 +100,42 @@ bool abandoned_by_writer(int fd, const std::string &mark) {
         return false;
     return !writer_alive(mark);
 }
+
+// ---------------------------------------------------------------------------
+// Marked names
+// ---------------------------------------------------------------------------
+
+// The characters of a marked name's random part, and how many it has.
+static const char MARKED_NAME_CHARS[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+enum { MARKED_NAME_RANDOM = 6 };
+
+std::string marked_name(const char *prefix) {
+    static unsigned long counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long v = (unsigned long)now.tv_nsec ^ ((unsigned long)getpid() << 20) ^
+                      (++counter * 2654435761UL);
+    std::string name = std::string(prefix) + writer_mark() + ".";
+    for (int i = 0; i < MARKED_NAME_RANDOM; i++) {
+        name += MARKED_NAME_CHARS[v % (sizeof MARKED_NAME_CHARS - 1)];
+        v /= sizeof MARKED_NAME_CHARS - 1;
+        v ^= (unsigned long)now.tv_sec * 40503UL;
+    }
+    return name;
+}
+
+const char *read_marked_name(const char *entry, const char *prefix, std::string *mark) {
+    size_t start = std::strlen(prefix);
+    if (std::strncmp(entry, prefix, start) != 0)
+        return nullptr;
+    size_t used = read_writer_mark(entry + start, mark);
+    const char *at = entry + start + used;
+    if (used == 0 || *at++ != '.')
+        return nullptr;
+    for (int i = 0; i < MARKED_NAME_RANDOM; i++, at++)
+        if (!*at || !std::strchr(MARKED_NAME_CHARS, *at))
+            return nullptr;
+    return at;
+}
+

@@ -31,3 +31,13 @@ bool abandoned_by_writer(int fd, const std::string &mark);
 // Reads "PID-START" from the front of `text` into `mark`; how many
 // characters it took, 0 when `text` does not start with a mark.
 size_t read_writer_mark(const char *text, std::string *mark);
+
+// A name "PREFIXMARK.RANDOM" for something this writer makes for a moment:
+// `prefix`, this process's mark, a dot and MARKED_NAME_RANDOM random letters
+// or digits.
+std::string marked_name(const char *prefix);
+
+// Reads a name marked_name made with `prefix` from the front of `entry`:
+// the writer's mark into `mark` and where the rest of `entry` starts, or
+// nullptr when `entry` does not start so.
+const char *read_marked_name(const char *entry, const char *prefix, std::string *mark);
