@@ -60,6 +60,20 @@ int host_key(int scancode);
 // in, also those that came during a wait).
 int host_key_in_combination(int scancode);
 
+// Whether any key is held, or a quick press shows one: false means every
+// host_key is 0, found at once.
+bool host_any_key();
+
+// Moves on with every input taken in (a key, a button, the pointer, typed
+// text): two equal values mean nothing came in between.
+unsigned long host_input_serial();
+
+// Whether nothing is down or on its way: no key or button held, no quick
+// press shown or kept, nothing typed unread, no event still to take in.
+// A pass that finds this, with no input taken in since the last one, does
+// what that pass did.
+bool host_input_idle();
+
 // The latched mouse buttons: bit 0 left, bit 1 right, bit 2 middle.
 // Sampled together with the pointer cell.
 int host_buttons();
@@ -183,6 +197,11 @@ enum { PASS_WAIT_MS = 5, PALETTE_CYCLE_STEPS = 8 };
 // Waits `ms` milliseconds.  The picture is brought up to date first when the
 // wait is long enough to be seen (40 ms or more) or a frame is due.
 void host_rest(int ms);
+
+// Whether host_rest(ms) called now would bring the picture up to date
+// first; a picture drawn now for a wait that will not is never seen, as
+// the next wait's present shows what stands then.
+bool host_rest_presents(int ms);
 
 // A short pause (about 1 ms) for loops that watch the keys, keeping the
 // picture up to date.

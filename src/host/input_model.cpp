@@ -9,6 +9,7 @@
 #include "pointer_latch.h"
 #include "quick_presses.h"
 
+#include <cstring>
 #include <deque>
 
 enum {
@@ -72,6 +73,7 @@ struct InputModel {
     bool drop_held[KEY_MAX] = {};
     bool drop_any = false;
     long drop_cut = 0;
+    unsigned long taken = 0;        // events taken in so far (host_input_serial)
 };
 static InputModel model;
 
@@ -153,6 +155,7 @@ static void take_key_up(int code) {
 }
 
 static void take_in(const InputEvent &e) {
+    model.taken++;
     quick_watch(e.during_wait);
     switch (e.kind) {
     case EVENT_KEY_DOWN:
@@ -387,6 +390,21 @@ int host_key(int scancode) {
         return -1;
     }
     return quick_shows_key(scancode) ? -1 : 0;
+}
+
+// Any key held, or a quick press of one shown: what every host_key would
+// tell, found at once.
+bool host_any_key() {
+    static_assert(sizeof(bool) == 1, "held keys are looked for as bytes");
+    return std::memchr(model.held + 1, true, KEY_MAX - 1) != nullptr || quick_shows_any_key();
+}
+
+unsigned long host_input_serial() { return model.taken; }
+
+// Nothing down, nothing still to come in at a wait's end.
+bool host_input_idle() {
+    return model.coming.empty() && model.buffer.empty() && latch_reported_buttons() == 0 &&
+           !quick_pending() && !host_any_key();
 }
 
 // Held, and went down while Ctrl or Alt was held (in the order the events

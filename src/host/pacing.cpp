@@ -109,19 +109,22 @@ void pacing_start(const PacingPlatform *p, int refresh_hz) {
     pacing.refresh_hz = refresh_hz > 0 ? refresh_hz : (int)FALLBACK_HZ;
 }
 
-bool pacing_present_due(int wait_ms) {
+bool pacing_present_would_be_due(int wait_ms) {
     int64_t end = pacing_editor_now() + (int64_t)wait_ms * 1000;
     // The last refresh before the wait ends: the picture the display shows
     // then is the one standing now.
     int64_t last = refresh_from(end) - 1;
     // What a key or button did is sent as soon as its step ends.
-    bool due = wait_ms >= SEEN_WAIT_MS || pacing.show_at_once;
-    if (!due && last >= pacing.next_refresh) {
-        // Catching up, a later refresh already past in real time is
-        // presented by a later wait, in the same breath as this one.
-        due = refresh_at(last + 1) > clock_now();
-    }
-    pacing.due_until = due ? end : -1;
+    if (wait_ms >= SEEN_WAIT_MS || pacing.show_at_once)
+        return true;
+    // Catching up, a later refresh already past in real time is presented
+    // by a later wait, in the same breath as this one.
+    return last >= pacing.next_refresh && refresh_at(last + 1) > clock_now();
+}
+
+bool pacing_present_due(int wait_ms) {
+    bool due = pacing_present_would_be_due(wait_ms);
+    pacing.due_until = due ? pacing_editor_now() + (int64_t)wait_ms * 1000 : -1;
     return due;
 }
 

@@ -61,6 +61,10 @@ int64_t pacing_editor_now();
 // long enough to be seen, or one during which the display refreshes (and
 // not one real time has left behind).
 bool pacing_present_due(int wait_ms);
+// The same answer, for a wait that has not begun: nothing is noted.  The
+// clock only runs on, so a wait that would not present now will not when
+// it begins either, input aside.
+bool pacing_present_would_be_due(int wait_ms);
 // The picture was presented now; whether that showed anything new (a pixel
 // of another colour).
 void pacing_presented(bool showed_something);

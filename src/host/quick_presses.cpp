@@ -193,6 +193,17 @@ bool quick_shows_key(int scancode) {
     return shows;
 }
 
+bool quick_shows_any_key() {
+    if (!quick.showing)
+        return false;
+    bool any = quick.shown.scancode != 0;
+    for (bool with : quick.shown.with)
+        any |= with;
+    return any;
+}
+
+bool quick_pending() { return quick.showing || !quick.kept.empty(); }
+
 bool quick_shows_combination(int scancode) {
     const bool *w = quick.shown.with;
     return quick_shows_key(scancode) &&

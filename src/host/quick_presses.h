@@ -61,6 +61,11 @@ void quick_forget();
 // Whether the press shown now is key `scancode`, or a modifier held with
 // it (a test of the editor's: the press ends at the next wait).
 bool quick_shows_key(int scancode);
+// Whether the press shown now shows any key held: its own, or a modifier
+// held with it.
+bool quick_shows_any_key();
+// Whether a press is shown or kept to be shown.
+bool quick_pending();
 // Whether the press shown now is key `scancode` made with Ctrl or Alt.
 bool quick_shows_combination(int scancode);
 // The buttons of the press shown now (0 for none), and where it was made.

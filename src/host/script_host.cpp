@@ -386,6 +386,10 @@ static void paced_wait(int ms) {
 // Time
 // ---------------------------------------------------------------------------
 
+// Unpaced, every wait counts as shown, so that a test reads the picture
+// of every pass; paced, as pacing would decide now.
+bool host_rest_presents(int ms) { return !script.paced || pacing_present_would_be_due(ms); }
+
 // A key typed into the buffer is a tap: up again by the time the editor
 // waits after reading it.
 static void release_key_read() {

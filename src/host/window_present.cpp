@@ -335,15 +335,23 @@ static bool row_recoloured(int y) {
     return hit != 0;
 }
 
-// Shows again what row y needs: the columns whose index changed since the
-// last present (only a row drawn on can have them), then the runs of
-// recoloured entries outside them.  Gives the columns converted; false
-// when there were none.
+// Whether row y may need showing again: drawn on since the last present (a
+// picture shown instead of the editor's screen notes no rows), or holding
+// a recoloured entry.  Most rows at rest are neither.
+static inline bool row_to_look_at(int y) {
+    return present.row_drawn[y] || present.instead ||
+           (present.any_recoloured && row_recoloured(y));
+}
+
+// Shows again what row y needs (see row_to_look_at): the columns whose
+// index changed since the last present (only a row drawn on can have them),
+// then the runs of recoloured entries outside them.  Gives the columns
+// converted; false when there were none.
 static bool present_row(const Frame &frame, int y, int *left, int *right) {
+    bool drawn = present.row_drawn[y] || present.instead;
+    bool recoloured = present.any_recoloured && row_recoloured(y);
     const unsigned char *now = picture_shown()->line[y], *was = present.shown->line[y];
     int l = PICTURE_W, r = -1;
-    // A picture shown instead of the editor's screen notes no rows.
-    bool drawn = present.row_drawn[y] || present.instead;
     if (drawn && std::memcmp(now, was, PICTURE_W) != 0) {
         l = 0;
         r = PICTURE_W - 1;
@@ -353,7 +361,7 @@ static bool present_row(const Frame &frame, int y, int *left, int *right) {
             r--;
         convert_row(frame, y, l, r);
     }
-    if (present.any_recoloured && row_recoloured(y)) {
+    if (recoloured) {
         const AnimatedRuns &runs = animated_runs(y);
         for (int i = 0; i < runs.count; i++) {
             int x0 = runs.x0[i], x1 = runs.x1[i];
@@ -460,13 +468,13 @@ void present_picture() {
         int y = 0;
         while (y < PICTURE_H) {
             int x0, x1;
-            if (!present_row(frame, y, &x0, &x1)) {
+            if (!row_to_look_at(y) || !present_row(frame, y, &x0, &x1)) {
                 y++;
                 continue;
             }
             int y0 = y++, l, r;
             int bx0 = x0, bx1 = x1;
-            while (y < PICTURE_H && present_row(frame, y, &l, &r)) {
+            while (y < PICTURE_H && row_to_look_at(y) && present_row(frame, y, &l, &r)) {
                 y++;
                 if (l < bx0)
                     bx0 = l;

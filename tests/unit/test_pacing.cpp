@@ -12,6 +12,7 @@
 
 #include "canvas/palette_cycle.h"
 #include "editor/loop/main_loop.h"
+#include "world/world.h"
 #include "world/world_file.h"
 
 #include <algorithm>
@@ -235,6 +236,60 @@ TEST_F(PacingTest, EveryRefreshPresentsThePaletteStepCurrentAtIt) {
                 EXPECT_LE(stride, 4);
             }
         }
+    }
+}
+
+// At rest the passes caught up between two presents repeat the one before
+// them unseen and leave the room view alone; a pass whose wait presents
+// draws it afresh.  A pixel of the room view spoilt after each present (as
+// nothing of the editor's own would) stays spoilt through the unseen
+// passes and is put right in every present of a pass wait, also in those
+// right after a key or a move of the pointer.  (The strips' and the
+// panel's own waits present before the room view is drawn, as ever.)
+TEST_F(PacingTest, PassesAtRestDrawTheRoomViewOnlyForPresents) {
+    enum : int64_t { SETTLED_US = 500000, UNTIL_US = 1500000, KEY_AT_US = 800000,
+                     MOVE_AT_US = 1200000 };
+    enum { SPOILT_X = 12, SPOILT_Y = 12, SPOILT_COLOUR = 77 };
+    for (int64_t work_us : {0, 40}) {
+        SCOPED_TRACE("work between waits " + std::to_string(work_us) + " us");
+        ASSERT_TRUE(open_headless_editor());
+        // An empty cell under the spoilt pixel: the room view fills it.
+        room_slot(ROOM_COLS + 1) = 0;
+        script_pointer(31, 15);
+        script_start_pacing(work_us);
+        script_arrive(KEY_AT_US, [] { script_key(KEY_B, true); });
+        script_arrive(KEY_AT_US + 30000, [] { script_key(KEY_B, false); });
+        script_arrive(MOVE_AT_US, [] { script_pointer(20, 10); });
+        long presents_before = script_presents;
+        int presents = 0, spoilt_unseen = 0, spoilt_at_present = 0;
+        bool spoilt = false;
+        script_on_wait = [&](int ms) {
+            bool presented = script_presents != presents_before;
+            presents_before = script_presents;
+            unsigned char &pixel = editor_screen->line[SPOILT_Y][SPOILT_X];
+            if (script_editor_clock_us() < SETTLED_US)
+                return;
+            if (presented && ms == PASS_WAIT_MS) {
+                presents++;
+                if (spoilt && pixel == SPOILT_COLOUR)
+                    spoilt_at_present++;
+                pixel = SPOILT_COLOUR;
+                spoilt = true;
+            } else if (!presented && spoilt && pixel == SPOILT_COLOUR) {
+                spoilt_unseen++;
+            }
+        };
+        while (script_editor_clock_us() < UNTIL_US)
+            run_pass();
+        script_on_wait = nullptr;
+        script_stop_pacing();
+
+        EXPECT_GT(presents, 40);
+        EXPECT_EQ(spoilt_at_present, 0) << "a present showed a room view not drawn for it";
+        // About two unseen passes a present at 200 passes and 60 presents
+        // a second: most of them left the room view alone.
+        EXPECT_GT(spoilt_unseen, presents);
+        EXPECT_EQ(cursor_col, 20);
     }
 }
 

@@ -28,6 +28,15 @@ static bool is_modifier(int k) {
 }
 
 void look_at_modifier_keys() {
+    // At rest nothing is held: every key is let go, found in one look.
+    if (!host_any_key()) {
+        if (modifier_keys.any_taken)
+            for (bool &taken : modifier_keys.taken)
+                taken = false;
+        modifier_keys.any_taken = false;
+        return;
+    }
+    modifier_keys.any_taken = true;
     bool with = control_held() || alt_held();
     for (int k = 1; k < KEY_MAX; k++) {
         if (!host_key(k))

@@ -12,6 +12,7 @@
 // one.
 struct ModifierKeys {
     bool taken[KEY_MAX] = {};
+    bool any_taken = false; // false: none of `taken` is set
 };
 extern ModifierKeys modifier_keys;
 

@@ -50,6 +50,10 @@ int command_keys() {
         return next;
     if (int next = tool_keys())
         return next;
+    // With no key held every key below reads as up: only the window's
+    // close button is left to look at.
+    if (!host_any_key())
+        return host_close_requested() ? quit_step() : STEP_NONE;
     // A key pressed with Ctrl or Alt is never the plain key: Ctrl+C is no
     // clear, also when Ctrl is let go first (plain_key).  The window's close
     // button still asks.

@@ -15,6 +15,12 @@
  * label follow what changed, F1 shows the help, and a click or the wheel on
  * the strips selects from them (a jump to the strips, like a strip key).
  *
+ * A pass at rest repeats the one before it: with no input come and
+ * nothing held, the room view and the status would be drawn as they stand.
+ * Of the passes caught up at one wake only the last is shown, so the others
+ * leave them alone (quiet_pass_unseen); a pass whose wait presents always
+ * draws them afresh.
+ *
  * run_pass runs the chain from loop_state.entry until it jumps back, so
  * that tests can drive the editor one pass at a time.
  */
@@ -50,15 +56,50 @@ enum {
 };
 
 // ---------------------------------------------------------------------------
+// Passes at rest
+// ---------------------------------------------------------------------------
+
+// Two quiet waits in a row: the steps between them had nothing to act on,
+// so what the last pass drew still stands for this one.
+enum { QUIET_WAITS_TO_REPEAT = 2 };
+
+// Counts the pass waits in a row that took no input in and left nothing
+// held, once a wait has ended.
+static void note_pass_wait_input() {
+    unsigned long serial = host_input_serial();
+    bool quiet = serial == loop_state.input_at_wait && host_input_idle();
+    loop_state.input_at_wait = serial;
+    loop_state.quiet_waits = quiet ? loop_state.quiet_waits + 1 : 0;
+}
+
+// Whether what this pass draws now would be the last pass's and go unseen:
+// the passes before it were quiet, nothing has come in since the last wait
+// nor is held, and the next pass wait presents nothing.
+static bool quiet_pass_unseen() {
+    return loop_state.quiet_waits >= QUIET_WAITS_TO_REPEAT &&
+           host_input_serial() == loop_state.input_at_wait && host_input_idle() &&
+           !host_rest_presents(PASS_WAIT_MS);
+}
+
+// ---------------------------------------------------------------------------
 // After the waits
 // ---------------------------------------------------------------------------
 
 // The title, the monster count label and the settings line, after
-// whatever just changed.
+// whatever just changed; left alone in a pass repeated unseen.
 static void show_status() {
+    if (loop_state.unseen)
+        return;
     update_window_title();
     refresh_monster_count_label();
     refresh_room_settings_line();
+}
+
+// The status again after the command keys and the mouse, which may have
+// changed what it shows; after a quiet wait they had nothing to act on.
+static void show_status_after_steps() {
+    if (loop_state.quiet_waits == 0)
+        show_status();
 }
 
 // What every pass looks at once its wait is over, in every state: the
@@ -86,6 +127,7 @@ static bool go_to_picked_neighbour() {
 // ---------------------------------------------------------------------------
 
 void run_pass() {
+    loop_state.unseen = false;
     settle_step();
     autosave_pass();
     int step = loop_state.entry;
@@ -120,7 +162,10 @@ void run_pass() {
             step = STEP_DRAW_ROOM_VIEW;
             break;
         case STEP_DRAW_ROOM_VIEW:
-            draw_room_view();
+            if (quiet_pass_unseen())
+                keep_room_view();
+            else
+                draw_room_view();
             step = STEP_BOUNDARY_CLICK;
             break;
         case STEP_BOUNDARY_CLICK: {
@@ -149,6 +194,8 @@ void run_pass() {
         }
         case STEP_PASS_WAIT:
             pass_wait();
+            note_pass_wait_input();
+            loop_state.unseen = quiet_pass_unseen();
             after_pass_wait();
             if (int next = placement_undo_key()) {
                 loop_state.entry = next;
@@ -179,7 +226,7 @@ void run_pass() {
             break;
         case STEP_COMMAND_KEYS: {
             int next = command_keys();
-            show_status();
+            show_status_after_steps();
             if (next == STEP_QUIT) {
                 loop_state.quit_confirmed = true;
                 return;
@@ -198,7 +245,7 @@ void run_pass() {
                 handle_mouse_buttons();
                 hand_over_start_click();
             }
-            show_status();
+            show_status_after_steps();
             step = STEP_CYCLE_PALETTE;
             break;
         default: // STEP_CYCLE_PALETTE

@@ -13,6 +13,14 @@ struct LoopState {
     // Set when the user has confirmed the quit question; main_loop then
     // returns.
     bool quit_confirmed = false;
+    // The input as the last pass wait left it: how many inputs had been
+    // taken in, and how many waits in a row took none in and left nothing
+    // held.
+    unsigned long input_at_wait = 0;
+    int quiet_waits = 0;
+    // Whether this pass, from its wait on, repeats the last one unseen
+    // (quiet_pass_unseen): its status is left as it stands.
+    bool unseen = false;
 };
 extern LoopState loop_state;
 

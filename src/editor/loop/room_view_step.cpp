@@ -47,5 +47,12 @@ void draw_room_view() {
     draw_room_in_context();
 }
 
+// A pass that repeats the last one unseen: the pointer is taken in and
+// clamped as ever, and the picture left as the last pass drew it.
+void keep_room_view() {
+    host_sample_pointer();
+    clamp_pointer();
+}
+
 // Step 2 of the room view: the current room's markers on the screen.
 void draw_monster_markers() { draw_monster_markers_of(editor_screen, room_number()); }
