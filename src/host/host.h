@@ -69,7 +69,8 @@ bool host_any_key();
 unsigned long host_input_serial();
 
 // Whether nothing is down or on its way: no key or button held, no quick
-// press shown or kept, nothing typed unread, no event still to take in.
+// press shown or kept, nothing typed unread, no event still to take in, no
+// wheel notch untaken.  (The close button is host_close_requested's.)
 // A pass that finds this, with no input taken in since the last one, does
 // what that pass did.
 bool host_input_idle();
@@ -202,6 +203,11 @@ void host_rest(int ms);
 // first; a picture drawn now for a wait that will not is never seen, as
 // the next wait's present shows what stands then.
 bool host_rest_presents(int ms);
+
+// Whether the passes run on a clock: the window host's always do, the
+// script host's when a test paces them.  Unpaced, a test steps the editor
+// pass by pass and may change the tables between passes itself.
+bool host_paced();
 
 // A short pause (about 1 ms) for loops that watch the keys, keeping the
 // picture up to date.

@@ -148,6 +148,7 @@ static void take_key_up(int code) {
     if (!model.held[code])
         return;
     quick_key_up(code);
+    model.taken++; // also when a tapped key goes up at a wait's start
     model.held[code] = false;
     model.in_combination[code] = false;
     model.tapped[code] = false;
@@ -346,6 +347,7 @@ void input_wait_ended() { quick_wait_ended(); }
 
 void input_release_all() {
     input_take_in_all();
+    model.taken++;
     for (int code = 0; code < KEY_MAX; code++) {
         model.held[code] = model.in_combination[code] = false;
         model.tapped[code] = model.seen[code] = false;
@@ -401,10 +403,11 @@ bool host_any_key() {
 
 unsigned long host_input_serial() { return model.taken; }
 
-// Nothing down, nothing still to come in at a wait's end.
+// Nothing down, nothing still to come in at a wait's end; the wheel comes
+// to the editor outside the events.
 bool host_input_idle() {
     return model.coming.empty() && model.buffer.empty() && latch_reported_buttons() == 0 &&
-           !quick_pending() && !host_any_key();
+           !latch_wheel_turned() && !quick_pending() && !host_any_key();
 }
 
 // Held, and went down while Ctrl or Alt was held (in the order the events

@@ -87,6 +87,8 @@ bool latch_same_cell(int x0, int y0, int x1, int y1) {
 // Notches add up until the editor takes them.
 void latch_report_wheel(int notches) { latch.wheel_notches += notches; }
 
+bool latch_wheel_turned() { return latch.wheel_notches != 0; }
+
 // ---------------------------------------------------------------------------
 // Samples
 // ---------------------------------------------------------------------------

@@ -46,6 +46,8 @@ void latch_reported_position(int *x, int *y);
 bool latch_same_cell(int x0, int y0, int x1, int y1);
 // The wheel turned `notches` (positive towards the user).
 void latch_report_wheel(int notches);
+// Whether wheel notches wait for host_take_wheel.
+bool latch_wheel_turned();
 
 // The room view's place in the picture (host_set_room_place).
 void latch_room_place(int *x, int *y);

@@ -390,6 +390,8 @@ static void paced_wait(int ms) {
 // of every pass; paced, as pacing would decide now.
 bool host_rest_presents(int ms) { return !script.paced || pacing_present_would_be_due(ms); }
 
+bool host_paced() { return script.paced; }
+
 // A key typed into the buffer is a tap: up again by the time the editor
 // waits after reading it.
 static void release_key_read() {

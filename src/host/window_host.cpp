@@ -194,6 +194,8 @@ void host_set_title(const char *title) {
 // Asked of pacing without noting anything.
 bool host_rest_presents(int ms) { return window_host.window && pacing_present_would_be_due(ms); }
 
+bool host_paced() { return true; }
+
 // A present when one is due, the wait, the input it owes, a sample.
 void host_rest(int ms) {
     if (!window_host.window)

@@ -12,6 +12,7 @@
 
 #include "canvas/palette_cycle.h"
 #include "editor/loop/main_loop.h"
+#include "editor/view/room_in_context.h"
 #include "world/world.h"
 #include "world/world_file.h"
 
@@ -239,58 +240,90 @@ TEST_F(PacingTest, EveryRefreshPresentsThePaletteStepCurrentAtIt) {
     }
 }
 
-// At rest the passes caught up between two presents repeat the one before
-// them unseen and leave the room view alone; a pass whose wait presents
-// draws it afresh.  A pixel of the room view spoilt after each present (as
-// nothing of the editor's own would) stays spoilt through the unseen
-// passes and is put right in every present of a pass wait, also in those
-// right after a key or a move of the pointer.  (The strips' and the
-// panel's own waits present before the room view is drawn, as ever.)
-TEST_F(PacingTest, PassesAtRestDrawTheRoomViewOnlyForPresents) {
-    enum : int64_t { SETTLED_US = 500000, UNTIL_US = 1500000, KEY_AT_US = 800000,
-                     MOVE_AT_US = 1200000 };
+// A pass at rest repeats the one before it and leaves the room view alone:
+// a pixel of it spoilt after a present (as nothing of the editor's own
+// would) stays spoilt from present to present, until input comes; the
+// first present of a pass wait after a key or a move of the pointer shows
+// the room view drawn afresh.  (The strips' and the panel's own waits
+// present before the room view is drawn, as ever.)  The room in context is
+// composed from the whole screen: there every present of a pass wait shows
+// the room view drawn for it, and only the passes between leave it alone.
+TEST_F(PacingTest, PassesAtRestLeaveTheRoomViewAsItStands) {
+    enum : int64_t { CONTEXT_AT_US = 300000, SETTLED_US = 500000, KEY_AT_US = 800000,
+                     MOVE_AT_US = 1200000, UNTIL_US = 1500000 };
     enum { SPOILT_X = 12, SPOILT_Y = 12, SPOILT_COLOUR = 77 };
-    for (int64_t work_us : {0, 40}) {
-        SCOPED_TRACE("work between waits " + std::to_string(work_us) + " us");
-        ASSERT_TRUE(open_headless_editor());
-        // An empty cell under the spoilt pixel: the room view fills it.
-        room_slot(ROOM_COLS + 1) = 0;
-        script_pointer(31, 15);
-        script_start_pacing(work_us);
-        script_arrive(KEY_AT_US, [] { script_key(KEY_B, true); });
-        script_arrive(KEY_AT_US + 30000, [] { script_key(KEY_B, false); });
-        script_arrive(MOVE_AT_US, [] { script_pointer(20, 10); });
-        long presents_before = script_presents;
-        int presents = 0, spoilt_unseen = 0, spoilt_at_present = 0;
-        bool spoilt = false;
-        script_on_wait = [&](int ms) {
-            bool presented = script_presents != presents_before;
-            presents_before = script_presents;
-            unsigned char &pixel = editor_screen->line[SPOILT_Y][SPOILT_X];
-            if (script_editor_clock_us() < SETTLED_US)
-                return;
-            if (presented && ms == PASS_WAIT_MS) {
+    for (bool in_context : {false, true})
+        for (int64_t work_us : {0, 40}) {
+            SCOPED_TRACE(std::string(in_context ? "room in context" : "room view") +
+                         ", work between waits " + std::to_string(work_us) + " us");
+            ASSERT_TRUE(open_headless_editor());
+            // An empty cell under the spoilt pixel: the room view fills it.
+            room_slot(ROOM_COLS + 1) = 0;
+            script_pointer(31, 15);
+            script_start_pacing(work_us);
+            if (in_context) {
+                script_arrive(CONTEXT_AT_US, [] { script_key(KEY_F3, true); });
+                script_arrive(CONTEXT_AT_US + 30000, [] { script_key(KEY_F3, false); });
+            }
+            script_arrive(KEY_AT_US, [] { script_key(KEY_B, true); });
+            script_arrive(KEY_AT_US + 30000, [] { script_key(KEY_B, false); });
+            script_arrive(MOVE_AT_US, [] { script_pointer(20, 10); });
+            long presents_before = script_presents;
+            int spoilt_at_present = 0, spoilt_between = 0, presents = 0;
+            bool spoilt = false;
+            // The key going down and up again are two inputs.
+            std::vector<int64_t> inputs = {KEY_AT_US, KEY_AT_US + 30000, MOVE_AT_US}, put_right_at;
+            script_on_wait = [&](int ms) {
+                int64_t now = script_editor_clock_us();
+                bool presented = script_presents != presents_before;
+                presents_before = script_presents;
+                unsigned char &pixel = editor_screen->line[SPOILT_Y][SPOILT_X];
+                if (now < SETTLED_US)
+                    return;
+                if (!presented) {
+                    spoilt_between += spoilt && pixel == SPOILT_COLOUR;
+                    return;
+                }
+                if (ms != PASS_WAIT_MS)
+                    return;
                 presents++;
                 if (spoilt && pixel == SPOILT_COLOUR)
                     spoilt_at_present++;
+                else if (spoilt)
+                    put_right_at.push_back(now);
                 pixel = SPOILT_COLOUR;
                 spoilt = true;
-            } else if (!presented && spoilt && pixel == SPOILT_COLOUR) {
-                spoilt_unseen++;
-            }
-        };
-        while (script_editor_clock_us() < UNTIL_US)
-            run_pass();
-        script_on_wait = nullptr;
-        script_stop_pacing();
+            };
+            while (script_editor_clock_us() < UNTIL_US)
+                run_pass();
+            script_on_wait = nullptr;
+            script_stop_pacing();
 
-        EXPECT_GT(presents, 40);
-        EXPECT_EQ(spoilt_at_present, 0) << "a present showed a room view not drawn for it";
-        // About two unseen passes a present at 200 passes and 60 presents
-        // a second: most of them left the room view alone.
-        EXPECT_GT(spoilt_unseen, presents);
-        EXPECT_EQ(cursor_col, 20);
-    }
+            ASSERT_EQ(room_in_context_shown(), in_context);
+            // The room in context covers the strips' animated tiles: with
+            // nothing animated in view it presents only what input changes.
+            EXPECT_GT(presents, in_context ? 3 : 40);
+            EXPECT_GT(spoilt_between, presents) << "the passes between presents drew the room view";
+            if (in_context) {
+                EXPECT_EQ(spoilt_at_present, 0) << "a present showed a room view not drawn for it";
+                continue;
+            }
+            // At rest it stood from present to present; soon after each
+            // input a present put it right (after the strips' and the
+            // panel's rests for the key), and only then.
+            EXPECT_GT(spoilt_at_present, presents - 10);
+            for (int64_t input : inputs) {
+                auto after = std::find_if(put_right_at.begin(), put_right_at.end(),
+                                          [&](int64_t t) { return t > input; });
+                ASSERT_NE(after, put_right_at.end()) << "input at " << input;
+                EXPECT_LT(*after, input + 200000) << "input at " << input;
+            }
+            for (int64_t t : put_right_at)
+                EXPECT_TRUE(std::any_of(inputs.begin(), inputs.end(), [&](int64_t input) {
+                    return t > input && t < input + 200000;
+                })) << "put right at " << t << " us, with no input before it";
+            EXPECT_EQ(cursor_col, 20);
+        }
 }
 
 } // namespace

@@ -16,10 +16,11 @@
  * the strips selects from them (a jump to the strips, like a strip key).
  *
  * A pass at rest repeats the one before it: with no input come and
- * nothing held, the room view and the status would be drawn as they stand.
- * Of the passes caught up at one wake only the last is shown, so the others
- * leave them alone (quiet_pass_unseen); a pass whose wait presents always
- * draws them afresh.
+ * nothing held, and the pass before it started where a pass at rest starts,
+ * the room view and the status would be drawn as they stand, so they are
+ * left alone (pass_repeats_the_last).  The room in context is composed
+ * from the whole screen, so there only the passes whose wait presents
+ * nothing leave it alone.
  *
  * run_pass runs the chain from loop_state.entry until it jumps back, so
  * that tests can drive the editor one pass at a time.
@@ -72,13 +73,17 @@ static void note_pass_wait_input() {
     loop_state.quiet_waits = quiet ? loop_state.quiet_waits + 1 : 0;
 }
 
-// Whether what this pass draws now would be the last pass's and go unseen:
-// the passes before it were quiet, nothing has come in since the last wait
-// nor is held, and the next pass wait presents nothing.
-static bool quiet_pass_unseen() {
-    return loop_state.quiet_waits >= QUIET_WAITS_TO_REPEAT &&
+// Whether what this pass draws now would be the last pass's: the passes
+// before it were quiet, nothing has come in since the last wait nor is
+// held.  The room in context also shows what other steps drew, so it is
+// left alone only where no one sees it: the next pass wait presents nothing.
+// Passes stepped by a test one by one are never repeats: it may have
+// changed the tables between them.
+static bool pass_repeats_the_last() {
+    return host_paced() && loop_state.quiet_waits >= QUIET_WAITS_TO_REPEAT &&
            host_input_serial() == loop_state.input_at_wait && host_input_idle() &&
-           !host_rest_presents(PASS_WAIT_MS);
+           !host_close_requested() &&
+           (!room_in_context_shown() || !host_rest_presents(PASS_WAIT_MS));
 }
 
 // ---------------------------------------------------------------------------
@@ -86,9 +91,9 @@ static bool quiet_pass_unseen() {
 // ---------------------------------------------------------------------------
 
 // The title, the monster count label and the settings line, after
-// whatever just changed; left alone in a pass repeated unseen.
+// whatever just changed; left alone in a pass that repeats the last.
 static void show_status() {
-    if (loop_state.unseen)
+    if (loop_state.repeating)
         return;
     update_window_title();
     refresh_monster_count_label();
@@ -127,7 +132,11 @@ static bool go_to_picked_neighbour() {
 // ---------------------------------------------------------------------------
 
 void run_pass() {
-    loop_state.unseen = false;
+    loop_state.repeating = false;
+    // A pass at rest starts at the room view: one that starts elsewhere
+    // follows a command, a click or an overlay.
+    if (loop_state.entry != STEP_DRAW_ROOM_VIEW)
+        loop_state.quiet_waits = 0;
     settle_step();
     autosave_pass();
     int step = loop_state.entry;
@@ -162,7 +171,7 @@ void run_pass() {
             step = STEP_DRAW_ROOM_VIEW;
             break;
         case STEP_DRAW_ROOM_VIEW:
-            if (quiet_pass_unseen())
+            if (pass_repeats_the_last())
                 keep_room_view();
             else
                 draw_room_view();
@@ -195,7 +204,7 @@ void run_pass() {
         case STEP_PASS_WAIT:
             pass_wait();
             note_pass_wait_input();
-            loop_state.unseen = quiet_pass_unseen();
+            loop_state.repeating = pass_repeats_the_last();
             after_pass_wait();
             if (int next = placement_undo_key()) {
                 loop_state.entry = next;

@@ -18,9 +18,9 @@ struct LoopState {
     // held.
     unsigned long input_at_wait = 0;
     int quiet_waits = 0;
-    // Whether this pass, from its wait on, repeats the last one unseen
-    // (quiet_pass_unseen): its status is left as it stands.
-    bool unseen = false;
+    // Whether this pass, from its wait on, repeats the last one
+    // (pass_repeats_the_last): its status is left as it stands.
+    bool repeating = false;
 };
 extern LoopState loop_state;
 

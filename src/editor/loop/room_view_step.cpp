@@ -47,8 +47,8 @@ void draw_room_view() {
     draw_room_in_context();
 }
 
-// A pass that repeats the last one unseen: the pointer is taken in and
-// clamped as ever, and the picture left as the last pass drew it.
+// A pass that repeats the last one: the pointer is taken in and clamped as
+// ever, and the picture left as the last pass drew it.
 void keep_room_view() {
     host_sample_pointer();
     clamp_pointer();

@@ -8,7 +8,7 @@
 // Cells, markers, pointer clamping, pointer.
 void draw_room_view();
 
-// What a pass that repeats the last one unseen keeps of the room view: the
+// What a pass that repeats the last one keeps of the room view: the
 // pointer sampled and clamped, the picture as it stands.
 void keep_room_view();
 
