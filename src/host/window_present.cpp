@@ -28,7 +28,29 @@ enum {
     MAX_BANDS = PICTURE_H,       // bands of rows the display is handed at most
     MAX_RUNS = 16,               // runs of animated pixels a row keeps apart
     MAX_PLACES = 256,            // tiles with a place in the X image at most
+    ROW_WORDS = (PICTURE_H + 63) / 64, // picture rows as bits in 64-bit words
 };
+
+// A set of picture rows, one bit each.
+struct RowSet {
+    uint64_t bits[ROW_WORDS] = {};
+};
+
+static void add_row(RowSet &set, int y) { set.bits[y / 64] |= (uint64_t)1 << (y % 64); }
+static void take_row(RowSet &set, int y) { set.bits[y / 64] &= ~((uint64_t)1 << (y % 64)); }
+static bool has_row(const RowSet &set, int y) { return (set.bits[y / 64] >> (y % 64)) & 1; }
+
+// The first row from `y` on in `a` or `b`; PICTURE_H when there is none.
+static int next_row_in(const RowSet &a, const RowSet &b, int y) {
+    for (int w = y / 64; w < ROW_WORDS; w++) {
+        uint64_t word = a.bits[w] | b.bits[w];
+        if (w == y / 64)
+            word &= ~(uint64_t)0 << (y % 64);
+        if (word)
+            return w * 64 + __builtin_ctzll(word);
+    }
+    return PICTURE_H;
+}
 
 // A row's runs of pixels showing animated entries, columns x0[i]..x1[i];
 // found for the animated entries of `generation` (-1: to be found).
@@ -71,10 +93,13 @@ struct WindowPresent {
     uint64_t animated[ENTRY_WORDS] = {};
     int animated_generation = 0;
     AnimatedRuns runs[PICTURE_H];
+    // The shown rows that use an animated entry: a palette step looks at
+    // no other row (nor at their records, which a wake would find cold).
+    RowSet animated_rows;
 
     // The rows of editor_screen drawn on since the last present: only they
     // can hold pixels whose index changed.
-    bool row_drawn[PICTURE_H] = {};
+    RowSet drawn;
 
     // What the display has not been handed yet: the bands of rows
     // presented since the last update.
@@ -99,7 +124,8 @@ static BITMAP *picture_shown() { return present.instead ? present.instead : edit
 // Every row may differ from the one shown before.
 void host_show_picture(BITMAP *picture) {
     present.instead = picture;
-    std::memset(present.row_drawn, 1, sizeof present.row_drawn);
+    for (uint64_t &word : present.drawn.bits)
+        word = ~(uint64_t)0;
 }
 
 // ---------------------------------------------------------------------------
@@ -117,7 +143,7 @@ static uintptr_t note_row_drawn(BITMAP *bmp, int row) {
     if (editor_screen) {
         ptrdiff_t y = (pixels - editor_screen->line[0]) / PICTURE_W;
         if (y >= 0 && y < PICTURE_H)
-            present.row_drawn[y] = true;
+            add_row(present.drawn, (int)y);
     }
     return (uintptr_t)pixels;
 }
@@ -204,6 +230,17 @@ static void convert_changed_colours(const SDL_PixelFormat *format) {
     }
 }
 
+// Notes whether shown row y uses an animated entry.
+static void note_row_animated(int y) {
+    uint64_t hit = 0;
+    for (int w = 0; w < ENTRY_WORDS; w++)
+        hit |= present.row_entries[y][w] & present.animated[w];
+    if (hit)
+        add_row(present.animated_rows, y);
+    else
+        take_row(present.animated_rows, y);
+}
+
 // Works out which entries shown row y uses.
 static void note_row_entries(int y) {
     const unsigned char *was = present.shown->line[y];
@@ -211,6 +248,7 @@ static void note_row_entries(int y) {
     std::memset(used, 0, sizeof present.row_entries[y]);
     for (int x = 0; x < PICTURE_W; x++)
         used[was[x] / 64] |= (uint64_t)1 << (was[x] % 64);
+    note_row_animated(y);
 }
 
 // The window's pixels in memory: the X image or SDL's window surface, of 4
@@ -238,6 +276,38 @@ static void blank(const Frame &frame) {
     }
 }
 
+// Writes `count` picture pixels of indices `in` as window pixels, each
+// `Scale` wide: a fixed width the compiler unrolls.
+template <int Scale, typename Pixel>
+static Pixel *widen_fixed(Pixel *out, const unsigned char *in, int count) {
+    for (int x = 0; x < count; x++) {
+        Pixel v = (Pixel)present.colour_of[in[x]];
+        for (int k = 0; k < Scale; k++)
+            out[k] = v;
+        out += Scale;
+    }
+    return out;
+}
+
+// The same for any scale; the common ones unrolled (a palette step at rest
+// converts its pixels at every present).
+template <typename Pixel>
+static void widen(Pixel *out, const unsigned char *in, int count, int scale) {
+    switch (scale) {
+    case 1: widen_fixed<1>(out, in, count); return;
+    case 2: widen_fixed<2>(out, in, count); return;
+    case 3: widen_fixed<3>(out, in, count); return;
+    case 4: widen_fixed<4>(out, in, count); return;
+    case 5: widen_fixed<5>(out, in, count); return;
+    case 6: widen_fixed<6>(out, in, count); return;
+    }
+    for (int x = 0; x < count; x++) {
+        Pixel v = (Pixel)present.colour_of[in[x]];
+        for (int k = 0; k < scale; k++)
+            *out++ = v;
+    }
+}
+
 // Converts columns x0..x1 of row y, as shown, into the frame, scaled up at
 // the picture's place in the window.
 static void convert_pixels(const Frame &frame, int y, int x0, int x1) {
@@ -247,21 +317,10 @@ static void convert_pixels(const Frame &frame, int y, int x0, int x1) {
     const unsigned char *in = present.shown->line[y];
     uint8_t *first = frame.pixels + (size_t)(window_host.picture_y + y * scale) * frame.pitch +
                      (size_t)window_host.picture_x * bytes;
-    if (bytes == 4) {
-        uint32_t *out = (uint32_t *)first + x0 * scale;
-        for (int x = x0; x <= x1; x++) {
-            uint32_t v = present.colour_of[in[x]];
-            for (int k = 0; k < scale; k++)
-                *out++ = v;
-        }
-    } else {
-        uint16_t *out = (uint16_t *)first + x0 * scale;
-        for (int x = x0; x <= x1; x++) {
-            uint16_t v = (uint16_t)present.colour_of[in[x]];
-            for (int k = 0; k < scale; k++)
-                *out++ = v;
-        }
-    }
+    if (bytes == 4)
+        widen((uint32_t *)first + x0 * scale, in + x0, x1 - x0 + 1, scale);
+    else
+        widen((uint16_t *)first + x0 * scale, in + x0, x1 - x0 + 1, scale);
     // The other rows of the square are copies of the first.
     for (int k = 1; k < scale; k++)
         std::memcpy(first + (size_t)k * frame.pitch + (size_t)x0 * scale * bytes,
@@ -292,8 +351,11 @@ static void note_animated() {
         present.animated[w] |= added;
         grew |= added != 0;
     }
-    if (grew)
-        present.animated_generation++;
+    if (!grew)
+        return;
+    present.animated_generation++;
+    for (int y = 0; y < PICTURE_H; y++)
+        note_row_animated(y);
 }
 
 // Whether an entry has been animated.
@@ -339,8 +401,17 @@ static bool row_recoloured(int y) {
 // picture shown instead of the editor's screen notes no rows), or holding
 // a recoloured entry.  Most rows at rest are neither.
 static inline bool row_to_look_at(int y) {
-    return present.row_drawn[y] || present.instead ||
-           (present.any_recoloured && row_recoloured(y));
+    return has_row(present.drawn, y) || present.instead ||
+           (present.any_recoloured && has_row(present.animated_rows, y) && row_recoloured(y));
+}
+
+// The first row from `y` on that may need showing again, found from the
+// row sets alone; PICTURE_H when there is none.
+static int next_row_to_look_at(int y) {
+    if (present.instead)
+        return y;
+    static const RowSet none;
+    return next_row_in(present.drawn, present.any_recoloured ? present.animated_rows : none, y);
 }
 
 // Shows again what row y needs (see row_to_look_at): the columns whose
@@ -348,7 +419,7 @@ static inline bool row_to_look_at(int y) {
 // then the runs of recoloured entries outside them.  Gives the columns
 // converted; false when there were none.
 static bool present_row(const Frame &frame, int y, int *left, int *right) {
-    bool drawn = present.row_drawn[y] || present.instead;
+    bool drawn = has_row(present.drawn, y) || present.instead;
     bool recoloured = present.any_recoloured && row_recoloured(y);
     const unsigned char *now = picture_shown()->line[y], *was = present.shown->line[y];
     int l = PICTURE_W, r = -1;
@@ -363,7 +434,15 @@ static bool present_row(const Frame &frame, int y, int *left, int *right) {
     }
     if (recoloured) {
         const AnimatedRuns &runs = animated_runs(y);
-        for (int i = 0; i < runs.count; i++) {
+        // Into the X image the band is converted when it is sent: only its
+        // columns are wanted here, from the first run to the last.
+        if (!frame.pixels && runs.count > 0) {
+            if (runs.x0[0] < l)
+                l = runs.x0[0];
+            if (runs.x1[runs.count - 1] > r)
+                r = runs.x1[runs.count - 1];
+        }
+        for (int i = 0; frame.pixels && i < runs.count; i++) {
             int x0 = runs.x0[i], x1 = runs.x1[i];
             if (x0 >= l && x1 <= r)
                 continue;
@@ -465,11 +544,11 @@ void present_picture() {
         // Bands of rows that need showing, each with the columns they need:
         // an ordinary pass redraws the room view with the same pixels, and
         // the palette animation touches only the pixels of its colours.
-        int y = 0;
+        int y = next_row_to_look_at(0);
         while (y < PICTURE_H) {
             int x0, x1;
             if (!row_to_look_at(y) || !present_row(frame, y, &x0, &x1)) {
-                y++;
+                y = next_row_to_look_at(y + 1);
                 continue;
             }
             int y0 = y++, l, r;
@@ -486,7 +565,7 @@ void present_picture() {
         }
     }
     p.any_recoloured = false;
-    std::memset(p.row_drawn, 0, sizeof p.row_drawn);
+    p.drawn = RowSet{};
     if (surface && SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
     pacing_presented(showed);
@@ -500,12 +579,7 @@ static void convert_tile(const ImageTile &t) {
     for (int y = t.y; y < t.y + t.h; y++) {
         const unsigned char *in = present.shown->line[y] + t.x;
         uint8_t *first = pixels + (size_t)(t.sy + (y - t.y) * scale) * pitch + (size_t)t.sx * 4;
-        uint32_t *out = (uint32_t *)first;
-        for (int x = 0; x < t.w; x++) {
-            uint32_t v = present.colour_of[in[x]];
-            for (int k = 0; k < scale; k++)
-                *out++ = v;
-        }
+        widen((uint32_t *)first, in, t.w, scale);
         for (int k = 1; k < scale; k++)
             std::memcpy(first + (size_t)k * pitch, first, (size_t)t.w * scale * 4);
     }

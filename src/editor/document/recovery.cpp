@@ -258,9 +258,11 @@ static bool file_is_current() {
            !history_room_differs(room_number());
 }
 
-void autosave_pass() {
+void autosave_pass(bool as_before) {
     take_finished_write();
-    if (!world_has_unsaved_changes()) {
+    if (!as_before)
+        recovery_state.unsaved = world_has_unsaved_changes();
+    if (!recovery_state.unsaved) {
         if (recovery_state.own_path[0] && !recovery_state.own_pending)
             forget_recovery_file();
         return;

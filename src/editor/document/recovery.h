@@ -41,8 +41,10 @@ extern int autosave_every_passes;
 // At the start of every pass: counts passes and, when one is due and the
 // world has unsaved changes that the recovery file does not hold yet, hands
 // a copy of the world to the background writer; removes this run's
-// recovery file once the world has no unsaved changes.
-void autosave_pass();
+// recovery file once the world has no unsaved changes.  `as_before`: the
+// tables are as the last pass left them (a pass at rest that repeats it),
+// so its look for unsaved changes stands.
+void autosave_pass(bool as_before = false);
 
 // Writes the world to the recovery file now and waits for it.  True when
 // it is on the disk.
@@ -113,5 +115,6 @@ struct RecoveryState {
     uint64_t saved_serial = 0; // the history state the file holds
     bool saved_any = false;
     long passes = 0;
+    bool unsaved = false;      // what the last pass's look for unsaved changes found
 };
 extern RecoveryState recovery_state;

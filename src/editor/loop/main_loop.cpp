@@ -17,8 +17,9 @@
  *
  * A pass at rest repeats the one before it: with no input come and
  * nothing held, and the pass before it started where a pass at rest starts,
- * the room view and the status would be drawn as they stand, so they are
- * left alone (pass_repeats_the_last).  The room in context is composed
+ * the room view and the status would be drawn as they stand and the keys
+ * and the mouse found as they were, so a repeat only samples the pointer,
+ * waits and steps the palette (pass_repeats_the_last).  The room in context is composed
  * from the whole screen, so there only the passes whose wait presents
  * nothing leave it alone.
  *
@@ -91,10 +92,8 @@ static bool pass_repeats_the_last() {
 // ---------------------------------------------------------------------------
 
 // The title, the monster count label and the settings line, after
-// whatever just changed; left alone in a pass that repeats the last.
+// whatever just changed.
 static void show_status() {
-    if (loop_state.repeating)
-        return;
     update_window_title();
     refresh_monster_count_label();
     refresh_room_settings_line();
@@ -137,8 +136,12 @@ void run_pass() {
     // follows a command, a click or an overlay.
     if (loop_state.entry != STEP_DRAW_ROOM_VIEW)
         loop_state.quiet_waits = 0;
-    settle_step();
-    autosave_pass();
+    // A repeat finds the tables as the last pass did: its stroke is
+    // settled, its look for unsaved changes stands.
+    bool repeat = pass_repeats_the_last();
+    if (!repeat)
+        settle_step();
+    autosave_pass(repeat);
     int step = loop_state.entry;
     for (;;) {
         switch (step) {
@@ -205,6 +208,17 @@ void run_pass() {
             pass_wait();
             note_pass_wait_input();
             loop_state.repeating = pass_repeats_the_last();
+            // A repeat's looks at the keys and the mouse would find what
+            // the last pass's found, and do nothing; its chain goes on as
+            // that pass's did.
+            if (loop_state.repeating) {
+                if (placement_awaits_boundary()) {
+                    loop_state.entry = STEP_DRAW_ROOM_VIEW;
+                    return;
+                }
+                step = STEP_CYCLE_PALETTE;
+                break;
+            }
             after_pass_wait();
             if (int next = placement_undo_key()) {
                 loop_state.entry = next;

@@ -19,7 +19,7 @@ struct LoopState {
     unsigned long input_at_wait = 0;
     int quiet_waits = 0;
     // Whether this pass, from its wait on, repeats the last one
-    // (pass_repeats_the_last): its status is left as it stands.
+    // (pass_repeats_the_last): it goes from its wait to the palette.
     bool repeating = false;
 };
 extern LoopState loop_state;
