@@ -180,6 +180,14 @@ void document_follow_history(uint64_t from, uint64_t to) {
     }
 }
 
+// Only the first own file and the counts are written: the files above top
+// are never read before a load assigns one, and writing all of them would
+// touch 256 KiB the editor may never use.
+void document_reset() {
+    document_state.files[0] = DocumentFile{};
+    document_state.current = document_state.top = 0;
+}
+
 void mark_world_saved() {
     shown().saved_serial = history_state_serial();
     shown().content = world_content();
