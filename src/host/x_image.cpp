@@ -31,10 +31,10 @@ static XShmImage x_image;
 
 // Its side in window pixels follows the scale, so that at every scale it
 // holds the same picture pixels: room for every band the palette animation
-// sends, each kept at a place of its own (window_present.cpp), in 144 KiB at
-// scale 3 and never more than 1 MiB.
+// sends, each kept at a place of its own (window_present.cpp), in 81 KiB at
+// scale 3 and never more than 1 MiB (scale 11 and up).
 enum {
-    IMAGE_PICTURE_SIDE = 64, // picture pixels
+    IMAGE_PICTURE_SIDE = 48, // picture pixels
     IMAGE_MOST_SIDE = 512,   // window pixels: 1 MiB
 };
 

@@ -4,7 +4,7 @@ made full screen with F11, which a window manager grants), the picture is
 drawn at the largest whole scale that fits, centred, the border black, and
 the picture itself is the same pixel for pixel; the pointer maps to the
 same cell at every size, to the first and last window pixel of a cell;
-on a large display too, at scales 7 to 9.
+on a large display too, at scales 9 to 11.
 """
 import subprocess
 import sys
@@ -14,7 +14,7 @@ from editor_session import DEADLINE, PICTURE_H, PICTURE_W, Session, parse_args, 
 from tool_steps import still_picture, title_has, until
 
 
-LARGE_DISPLAY = (3840, 2160)
+LARGE_DISPLAY = (3960, 2640)
 
 
 def geometry(ed):
@@ -112,14 +112,14 @@ def resizing(s, ed):
 
 
 def large_scales(s, ed):
-    """On a display of 3840 x 2160: the X image the picture is sent through
-    is sized by the scale, up to its largest at scale 8, so the picture is
-    checked below, at and above that size, and back at scale 3."""
+    """On a display of 3960 x 2640: the X image the picture is sent through
+    is sized by the scale, up to its largest at scale 11, so the picture is
+    checked below and at that size, and back at scale 3."""
     ed.move_to_pixel(300, 200)
     until(lambda: ed.key("w", 50), title_has(ed, " - tile 99 - "), "tile 99")
     ed.move_to_pixel(300, 200)
     want = still_picture(ed)
-    for w, h in ((2520, 1680), (2880, 1920), (3840, 2160), (1080, 720)):
+    for w, h in ((3240, 2160), (3600, 2400), (3960, 2640), (1080, 720)):
         check_size(ed, want, w, h)
 
 
