@@ -613,15 +613,15 @@ static ImageTile *place_of(int x, int y, int w, int h) {
     return &present.places.back();
 }
 
-// The X image is much smaller than a large window, so that memory does not
-// grow with the window: the bands are cut into tiles that fit it, and each
-// tile has a place of its own in the image, kept while it is sent again
-// (the palette animation sends the same few bands over and over), from
-// which it is sent to its place in the window.  The display reads the
-// image some time after the request, so a place is only ever written with
-// its own tile's newer pixels, as a whole-window image would be, until the
-// image is full; then the editor waits for the display once and the places
-// start afresh.
+// The X image is much smaller than a large window, so that memory grows
+// little with the window (x_image.cpp): the bands are cut into tiles that
+// fit it, and each tile has a place of its own in the image, kept while it
+// is sent again (the palette animation sends the same few bands over and
+// over), from which it is sent to its place in the window.  The display
+// reads the image some time after the request, so a place is only ever
+// written with its own tile's newer pixels, as a whole-window image would
+// be, until the image is full; then the editor waits for the display once
+// and the places start afresh.
 static void send_through_image() {
     const WindowHost &w = window_host;
     int scale = w.scale, iw, ih;

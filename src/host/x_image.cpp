@@ -29,7 +29,14 @@ struct XShmImage {
 };
 static XShmImage x_image;
 
-enum { IMAGE_W = 512, IMAGE_H = 512 }; // 1 MiB
+// Its side in window pixels follows the scale, so that at every scale it
+// holds the same picture pixels: room for every band the palette animation
+// sends, each kept at a place of its own (window_present.cpp), in 81 KiB at
+// scale 3 and never more than 1 MiB (scale 11 and up).
+enum {
+    IMAGE_PICTURE_SIDE = 48, // picture pixels
+    IMAGE_MOST_SIDE = 512,   // window pixels: 1 MiB
+};
 
 // Ignores the error a failed attach of the shared memory gives.
 static bool x_attach_failed = false;
@@ -62,7 +69,10 @@ bool x_image_open() {
     XWindowAttributes a;
     if (!XGetWindowAttributes(x_display, x_window, &a))
         return false;
-    int w = IMAGE_W, h = IMAGE_H;
+    int side = window_host.scale * IMAGE_PICTURE_SIDE;
+    if (side > IMAGE_MOST_SIDE)
+        side = IMAGE_MOST_SIDE;
+    int w = side, h = side;
     XShmImage &x = x_image;
     x.image = XShmCreateImage(x_display, a.visual, a.depth, ZPixmap, nullptr, &x.segment, w, h);
     if (!x.image)

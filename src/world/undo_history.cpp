@@ -28,9 +28,16 @@ enum : size_t {
     COUNT_AT = NAME_AT + NAME_BYTES,
     MONSTER_AT = COUNT_AT + COUNT_BYTES,
     WORLD_BYTES = MONSTER_AT + MONSTER_BYTES,
-    // Above zlib's bound for WORLD_BYTES of incompressible input.
-    PACKED_MAX = WORLD_BYTES + WORLD_BYTES / 8 + 1024,
+    // Above zlib's bound for WORLD_BYTES of incompressible input at any
+    // window and memory level (its widest: an eighth and a 64th more).
+    PACKED_MAX = WORLD_BYTES + WORLD_BYTES / 8 + WORLD_BYTES / 64 + 1024,
     DEFLATE_LEVEL = 1, // the images are mostly zeros: the fastest level packs them
+    // A 4 KiB window and small tables: 32 KiB of zlib's memory, not 256 KiB.
+    // The images' zero runs need no far matches, and a world XORed with
+    // another packs a little smaller with the small tables
+    // (docs/performance.md, "The undo history's reach").
+    DEFLATE_WINDOW_BITS = 12,
+    DEFLATE_MEMORY_LEVEL = 5,
 };
 
 // The neighbour slots the map panel rewrites from the room number.
@@ -177,9 +184,11 @@ bool ready_zlib() {
         return true;
     std::memset(&deflater, 0, sizeof deflater);
     std::memset(&inflater, 0, sizeof inflater);
-    if (deflateInit(&deflater, DEFLATE_LEVEL) != Z_OK)
+    if (deflateInit2(&deflater, DEFLATE_LEVEL, Z_DEFLATED, DEFLATE_WINDOW_BITS, DEFLATE_MEMORY_LEVEL,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    if (deflateBound(&deflater, WORLD_BYTES) > PACKED_MAX || inflateInit(&inflater) != Z_OK) {
+    if (deflateBound(&deflater, WORLD_BYTES) > PACKED_MAX ||
+        inflateInit2(&inflater, DEFLATE_WINDOW_BITS) != Z_OK) {
         deflateEnd(&deflater);
         return false;
     }

@@ -35,6 +35,21 @@ void encode_world(unsigned char bytes[WORLD_FILE_SIZE]) {
         bytes[WORLD_COUNTS_OFFSET + i] = (unsigned char)(monster_count[i] & 0xFF);
 }
 
+// Each byte from the section that holds it.
+void encode_world_part(unsigned char *bytes, size_t at, size_t count) {
+    for (size_t k = 0; k < count; k++) {
+        size_t i = at + k;
+        if (i < WORLD_NAMES_OFFSET)
+            bytes[k] = (unsigned char)(cell_table[i] & 0xFF);
+        else if (i < WORLD_MONSTERS_OFFSET)
+            bytes[k] = room_names[i - WORLD_NAMES_OFFSET];
+        else if (i < WORLD_COUNTS_OFFSET)
+            bytes[k] = (unsigned char)(monster_table[i - WORLD_MONSTERS_OFFSET] & 0xFF);
+        else
+            bytes[k] = (unsigned char)(monster_count[i - WORLD_COUNTS_OFFSET] & 0xFF);
+    }
+}
+
 // Replaces the tables with file bytes, each entry 0..255; monster entries
 // 6500..6999 are not in the file and keep their values.
 void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]) {

@@ -43,6 +43,10 @@ int read_world_image(const char *path, WorldImage *image);
 // The world tables as file bytes.
 void encode_world(unsigned char bytes[WORLD_FILE_SIZE]);
 
+// File bytes at..at+count-1 only, as encode_world writes them: a look at
+// the whole file without a buffer of its size.
+void encode_world_part(unsigned char *bytes, size_t at, size_t count);
+
 // Replaces the world tables with file bytes.
 void decode_world(const unsigned char bytes[WORLD_FILE_SIZE]);
 

@@ -434,14 +434,15 @@ class Editor:
 
 
 class Session:
-    """A display, a work folder with sample data, and helpers to start editors."""
+    """A display (of `size` pixels), a work folder with sample data, and helpers to start
+    editors."""
 
-    def __init__(self, args, depth=24, server_args=()):
+    def __init__(self, args, depth=24, server_args=(), size=(1280, 1024)):
         self.args = args
         self.folder = tempfile.mkdtemp(prefix="roomedit-e2e-")
         subprocess.run([args.sample_tool, self.folder], check=True)
         self.palette = read_palette(os.path.join(self.folder, "qordata.dat"))
-        self.display = Display(depth=depth, server_args=server_args)
+        self.display = Display(size[0], size[1], depth=depth, server_args=server_args)
         self.editors = []
 
     def start_editor(self, display=None, preexec=None):

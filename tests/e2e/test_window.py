@@ -3,7 +3,8 @@ The window at any size, with real input on the real editor: resized (or
 made full screen with F11, which a window manager grants), the picture is
 drawn at the largest whole scale that fits, centred, the border black, and
 the picture itself is the same pixel for pixel; the pointer maps to the
-same cell at every size, to the first and last window pixel of a cell.
+same cell at every size, to the first and last window pixel of a cell;
+on a large display too, at scales 9 to 11.
 """
 import subprocess
 import sys
@@ -11,6 +12,9 @@ import time
 
 from editor_session import DEADLINE, PICTURE_H, PICTURE_W, Session, parse_args, report, wait_until
 from tool_steps import still_picture, title_has, until
+
+
+LARGE_DISPLAY = (3960, 2640)
 
 
 def geometry(ed):
@@ -107,6 +111,18 @@ def resizing(s, ed):
                    ed.click(1, 60)), title_has(ed, " - cell 7,3 holds 99 - "), "cell 7,3 painted")
 
 
+def large_scales(s, ed):
+    """On a display of 3960 x 2640: the X image the picture is sent through
+    is sized by the scale, up to its largest at scale 11, so the picture is
+    checked below and at that size, and back at scale 3."""
+    ed.move_to_pixel(300, 200)
+    until(lambda: ed.key("w", 50), title_has(ed, " - tile 99 - "), "tile 99")
+    ed.move_to_pixel(300, 200)
+    want = still_picture(ed)
+    for w, h in ((3240, 2160), (3600, 2400), (3960, 2640), (1080, 720)):
+        check_size(ed, want, w, h)
+
+
 def full_screen(s, args):
     """F11 under a window manager (openbox): the whole screen, the picture
     at the largest scale centred in it; F11 again: the window as it was."""
@@ -160,6 +176,13 @@ def main():
                 test()
             except AssertionError as e:
                 failures.append("%s: %s" % (name, e))
+        ed.close()
+    with Session(args, size=LARGE_DISPLAY) as s:
+        ed = s.start_editor()
+        try:
+            large_scales(s, ed)
+        except AssertionError as e:
+            failures.append("large_scales: %s" % e)
         ed.close()
     with Session(args) as s:
         try:

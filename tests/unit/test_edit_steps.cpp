@@ -361,6 +361,33 @@ TEST_F(EditStepsTest, ALoadTakesItsNameAndIsTheSavedState) {
     EXPECT_TRUE(world_has_unsaved_changes());
 }
 
+// The history made fresh after loads: none of their own files comes back,
+// by undo or by the redo of a later load.
+TEST_F(EditStepsTest, AFreshHistoryKeepsNoOwnFileOfTheLoadsBeforeIt) {
+    file_command(KEY_S, "a.rom");
+    file_command(KEY_L, "a.rom");
+    stroke(1, {{4, 4}});
+    file_command(KEY_S, "b.rom");
+    file_command(KEY_L, "b.rom");
+    ASSERT_STREQ(document_path(), "b.rom");
+    reset_edit_steps();
+    EXPECT_STREQ(document_path(), "");
+    EXPECT_STREQ(world_title_name(), "untitled");
+    EXPECT_FALSE(world_has_unsaved_changes());
+    undo();
+    EXPECT_STREQ(document_path(), "") << "nothing to take back";
+    file_command(KEY_L, "a.rom");
+    EXPECT_STREQ(document_path(), "a.rom");
+    undo();
+    EXPECT_STREQ(document_path(), "") << "below the load: the fresh start's own file";
+    EXPECT_FALSE(world_has_unsaved_changes());
+    redo();
+    EXPECT_STREQ(document_path(), "a.rom");
+    EXPECT_FALSE(world_has_unsaved_changes());
+    redo();
+    EXPECT_STREQ(document_path(), "a.rom") << "no load of before the reset to redo";
+}
+
 TEST_F(EditStepsTest, ALoadOverUnsavedChangesAsksAndNLeavesEverything) {
     file_command(KEY_S, "a.rom");
     stroke(1, {{4, 4}});

@@ -1,8 +1,8 @@
 /*
  * The undo history's storage: steps recorded from what changed, taken back
  * and done again exactly, the redo steps dropped by a new change, the
- * neighbour slots kept out, the state serials, and the fixed arena that
- * drops the oldest steps when full.
+ * neighbour slots kept out, the state serials, a step of noise nothing
+ * packs, and the fixed arena that drops the oldest steps when full.
  */
 #include <gtest/gtest.h>
 
@@ -240,6 +240,27 @@ TEST_F(UndoHistoryTest, AThousandStrokesAreAllKept) {
     EXPECT_EQ(history_undo_steps(), 1000);
     EXPECT_EQ(history_dropped_steps(), 0);
     EXPECT_LT(history_arena_used(), (size_t)UNDO_ARENA_BYTES);
+}
+
+// Every byte of every cell noise: an image nothing packs, the largest the
+// deflater ever writes, still kept as one step that goes back and comes
+// again exactly.
+TEST_F(UndoHistoryTest, AStepOfNothingButNoiseIsKept) {
+    Snapshot before = snapshot();
+    unsigned seed = 7;
+    for (int i = 0; i < CELL_TABLE_SIZE; i++)
+        if (!neighbour_slot(i))
+            cell_table[i] = (int)next_random(seed);
+    Snapshot noise = snapshot();
+    ASSERT_TRUE(history_record(3));
+    EXPECT_EQ(history_undo_steps(), 1);
+    EXPECT_GT(history_arena_used(), (size_t)CELL_TABLE_SIZE * 3) << "noise packs to little less";
+    int room = -1;
+    ASSERT_TRUE(history_undo(&room));
+    EXPECT_EQ(room, 3);
+    EXPECT_TRUE(snapshot() == before);
+    ASSERT_TRUE(history_redo(&room));
+    EXPECT_TRUE(snapshot() == noise);
 }
 
 TEST_F(UndoHistoryTest, AFullArenaDropsTheOldestSteps) {

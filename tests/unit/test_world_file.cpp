@@ -181,6 +181,35 @@ TEST_F(WorldFileTest, RoundTripWrapsValuesOutsideAByte) {
     EXPECT_TRUE(shows_text(0, 140, std::string(32, ' '), 8)); // no message
 }
 
+// Any run of the file's bytes, across its sections' borders too, is what
+// the whole image holds there.
+TEST_F(WorldFileTest, APartOfTheImageIsTheImagesBytesThere) {
+    fill_world();
+    cell_table[WORLD_NAMES_OFFSET - 1] = 300; // 44, the last cell byte
+    room_names[0] = 'N';
+    room_names[ROOM_NAMES_SIZE - 1] = 'Z';
+    monster_table[0] = 257;                   // 1
+    monster_table[WORLD_MONSTERS_STORED - 1] = 9;
+    monster_count[0] = 3;
+    monster_count[ROOM_SLOTS - 1] = 511;      // 255
+    std::vector<unsigned char> whole(WORLD_FILE_SIZE);
+    encode_world(whole.data());
+    const size_t RUNS[][2] = {{0, WORLD_FILE_SIZE},
+                              {WORLD_NAMES_OFFSET - 3, 6},
+                              {WORLD_MONSTERS_OFFSET - 2, 5},
+                              {WORLD_COUNTS_OFFSET - 1, WORLD_FILE_SIZE - WORLD_COUNTS_OFFSET + 1},
+                              {1234, 1}};
+    for (const auto &run : RUNS) {
+        std::vector<unsigned char> part(run[1], 0xEE);
+        encode_world_part(part.data(), run[0], run[1]);
+        EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin() + (long)run[0]))
+            << "bytes " << run[0] << " on, " << run[1] << " of them";
+    }
+    EXPECT_EQ(whole[WORLD_NAMES_OFFSET - 1], 44);
+    EXPECT_EQ(whole[WORLD_MONSTERS_OFFSET], 1);
+    EXPECT_EQ(whole[WORLD_FILE_SIZE - 1], 255);
+}
+
 TEST_F(WorldFileTest, LongerFileLoadsItsFirstBytes) {
     fill_world();
     std::vector<unsigned char> image(WORLD_FILE_SIZE);

@@ -81,14 +81,24 @@ static void set_path(char (&to)[DOCUMENT_PATH_MAX], const char *from) {
 
 // The checksum of the world as its file holds it, the neighbour slots left
 // out as the history leaves them out: two worlds with one checksum are one
-// world to whoever edits them.
+// world to whoever edits them.  The file is encoded a part at a time, so
+// that no buffer of its size is kept for this.
 static uint32_t world_content() {
-    static unsigned char bytes[WORLD_FILE_SIZE];
-    encode_world(bytes);
-    for (int r = 0; r < ROOM_COUNT; r++)
-        for (int slot : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU})
-            bytes[r * ROOM_BLOCK + slot] = 0;
-    return (uint32_t)crc32(crc32(0L, Z_NULL, 0), bytes, WORLD_FILE_SIZE);
+    enum : size_t { PART = 4096 };
+    unsigned char part[PART];
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t at = 0; at < WORLD_FILE_SIZE; at += PART) {
+        size_t count = WORLD_FILE_SIZE - at < PART ? WORLD_FILE_SIZE - at : PART;
+        encode_world_part(part, at, count);
+        for (int r = 0; r < ROOM_COUNT; r++)
+            for (int slot : {SLOT_RL, SLOT_RR, SLOT_RD, SLOT_RU}) {
+                size_t i = (size_t)r * ROOM_BLOCK + slot;
+                if (i >= at && i < at + count)
+                    part[i - at] = 0;
+            }
+        crc = crc32(crc, part, (uInt)count);
+    }
+    return (uint32_t)crc;
 }
 
 // The shown world's own file now holds its saved state (just saved or
@@ -178,6 +188,14 @@ void document_follow_history(uint64_t from, uint64_t to) {
         if (above.load_before == from && above.load_after == to)
             d.current++;
     }
+}
+
+// Only the first own file and the counts are written: the files above top
+// are never read before a load assigns one, and writing all of them would
+// touch 256 KiB the editor may never use.
+void document_reset() {
+    document_state.files[0] = DocumentFile{};
+    document_state.current = document_state.top = 0;
 }
 
 void mark_world_saved() {

@@ -42,8 +42,8 @@ struct DocumentFile {
 
 // The own files along the history: files[current] is the shown world's;
 // those above it up to top can come back by redo.  Only this module reads
-// it; the start state assigns a fresh one and then takes the start world as
-// saved (mark_world_saved).
+// it; the start state makes it fresh (document_reset) and then takes the
+// start world as saved (mark_world_saved).
 struct DocumentState {
     DocumentFile files[DOCUMENT_DEPTH];
     int current = 0;
@@ -94,6 +94,9 @@ void note_world_recovered(const char *recovery_path, const FileStamp &recovery,
 // Undo or redo moved the history from state `from` to `to`: the own file
 // goes with it when the step was a load.
 void document_follow_history(uint64_t from, uint64_t to);
+
+// The document as at start-up: one untitled own file, nothing to redo.
+void document_reset();
 
 // Takes the world as it stands as the saved state, the name kept.
 void mark_world_saved();

@@ -18,7 +18,7 @@
 
 void reset_edit_steps() {
     history_reset();
-    document_state = DocumentState{};
+    document_reset();
     mark_world_saved();
 }
 

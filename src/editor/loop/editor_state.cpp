@@ -76,6 +76,6 @@ void reset_editor_state() {
     // The history starts from the tables as they now stand, and the
     // document takes that start as its saved state.
     history_reset();
-    document_state = DocumentState{};
+    document_reset();
     mark_world_saved();
 }
