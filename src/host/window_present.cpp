@@ -300,6 +300,10 @@ static void widen(Pixel *out, const unsigned char *in, int count, int scale) {
     case 4: widen_fixed<4>(out, in, count); return;
     case 5: widen_fixed<5>(out, in, count); return;
     case 6: widen_fixed<6>(out, in, count); return;
+    case 7: widen_fixed<7>(out, in, count); return;
+    case 8: widen_fixed<8>(out, in, count); return;
+    case 9: widen_fixed<9>(out, in, count); return;
+    case 10: widen_fixed<10>(out, in, count); return;
     }
     for (int x = 0; x < count; x++) {
         Pixel v = (Pixel)present.colour_of[in[x]];
