@@ -19,9 +19,9 @@
  * nothing held, and the pass before it started where a pass at rest starts,
  * the room view and the status would be drawn as they stand and the keys
  * and the mouse found as they were, so a repeat only samples the pointer,
- * waits and steps the palette (pass_repeats_the_last).  The room in context is composed
- * from the whole screen, so there only the passes whose wait presents
- * nothing leave it alone.
+ * waits and steps the palette (pass_repeats_the_last).  The room in
+ * context is composed from the whole screen, so there only the passes
+ * whose wait presents nothing leave it alone.
  *
  * run_pass runs the chain from loop_state.entry until it jumps back, so
  * that tests can drive the editor one pass at a time.
