@@ -401,14 +401,6 @@ static bool row_recoloured(int y) {
     return hit != 0;
 }
 
-// Whether row y may need showing again: drawn on since the last present (a
-// picture shown instead of the editor's screen notes no rows), or holding
-// a recoloured entry.  Most rows at rest are neither.
-static inline bool row_to_look_at(int y) {
-    return has_row(present.drawn, y) || present.instead ||
-           (present.any_recoloured && has_row(present.animated_rows, y) && row_recoloured(y));
-}
-
 // The first row from `y` on that may need showing again, found from the
 // row sets alone; PICTURE_H when there is none.
 static int next_row_to_look_at(int y) {
@@ -418,13 +410,17 @@ static int next_row_to_look_at(int y) {
     return next_row_in(present.drawn, present.any_recoloured ? present.animated_rows : none, y);
 }
 
-// Shows again what row y needs (see row_to_look_at): the columns whose
-// index changed since the last present (only a row drawn on can have them),
-// then the runs of recoloured entries outside them.  Gives the columns
-// converted; false when there were none.
+// Shows again what row y needs: the columns whose index changed since the
+// last present (only a row drawn on can have them; a picture shown instead
+// of the editor's screen notes no rows), then the runs of recoloured
+// entries outside them.  Gives the columns converted; false when there
+// were none.  Most rows at rest are neither drawn on nor recoloured.
 static bool present_row(const Frame &frame, int y, int *left, int *right) {
     bool drawn = has_row(present.drawn, y) || present.instead;
-    bool recoloured = present.any_recoloured && row_recoloured(y);
+    bool recoloured = present.any_recoloured && has_row(present.animated_rows, y) &&
+                      row_recoloured(y);
+    if (!drawn && !recoloured)
+        return false;
     const unsigned char *now = picture_shown()->line[y], *was = present.shown->line[y];
     int l = PICTURE_W, r = -1;
     if (drawn && std::memcmp(now, was, PICTURE_W) != 0) {
@@ -551,13 +547,13 @@ void present_picture() {
         int y = next_row_to_look_at(0);
         while (y < PICTURE_H) {
             int x0, x1;
-            if (!row_to_look_at(y) || !present_row(frame, y, &x0, &x1)) {
+            if (!present_row(frame, y, &x0, &x1)) {
                 y = next_row_to_look_at(y + 1);
                 continue;
             }
             int y0 = y++, l, r;
             int bx0 = x0, bx1 = x1;
-            while (y < PICTURE_H && row_to_look_at(y) && present_row(frame, y, &l, &r)) {
+            while (y < PICTURE_H && present_row(frame, y, &l, &r)) {
                 y++;
                 if (l < bx0)
                     bx0 = l;
